@@ -2,6 +2,7 @@
 // panels of the main edit window. Engine times are microseconds; the
 // timeline widget's needle works in milliseconds.
 #include "app/browser/KSBrowserPanel.h"
+#include "app/browser/pages/KSMusicPreviewPanel.h"
 #include "app/panels/KSEditPanel.h"
 #include "app/player/KSPlayerPanel.h"
 #include "app/shell/KSEngineManager.h"
@@ -55,6 +56,13 @@ void CKSMainEditWindow::onPlaybackTimelinePosition(CEkProjTimeline* timeline, in
     CKSTimeline* shown = player->currentTimeline();
     if (showsEngineTimeline(shown, timeline))
         player->onPlaybackPosition(position);
+    // The music preview plays a timeline of its own: its positions are
+    // neither the needle's nor an asset preview's.
+    CKSMusicPreviewPanel* music = m_browserPanel->musicPreviewPanel();
+    if (music && showsEngineTimeline(music->timeline(), timeline)) {
+        music->onPlaybackPosition(position);
+        return;
+    }
 
     CKSTimeline* current = m_engineManager->currentTimeline.data();
     CKSTimeline* preview = m_engineManager->previewTimeline.data();
@@ -75,6 +83,8 @@ void CKSMainEditWindow::onPlaybackStopped(CEkProjTimeline*)
     if (!m_playerPanel)
         return;
     activePlayer()->onPlaybackStopped();
+    if (CKSMusicPreviewPanel* music = m_browserPanel->musicPreviewPanel())
+        music->onPlaybackStopped();
     m_timeLineWidget->followNeedle();
 }
 
@@ -83,6 +93,8 @@ void CKSMainEditWindow::onPlaybackEOF(CEkProjTimeline*)
     if (!m_playerPanel)
         return;
     activePlayer()->onPlaybackEnd();
+    if (CKSMusicPreviewPanel* music = m_browserPanel->musicPreviewPanel())
+        music->onPlaybackFinished();
     CKSTimeline* current = m_engineManager->currentTimeline.data();
     if (current && current->previewMode())
         QTimer::singleShot(0, this, &CKSMainEditWindow::seek);

@@ -28,6 +28,8 @@ public:
     void showMusic(const SKSAssetItemInfo& info);
     bool isPlaying() const { return playing; }
     const QString& getCurrentPath() const { return currentPath; }
+    // The audio preview timeline it plays; null before the first file.
+    CKSTimeline* timeline() const { return previewTimeline.toStrongRef().data(); }
 
     // Called by the main edit window from the engine's notifications.
     void onPlaybackStopped();

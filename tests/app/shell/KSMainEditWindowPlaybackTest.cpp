@@ -1,4 +1,5 @@
 #include "app/browser/KSBrowserPanel.h"
+#include "app/browser/pages/KSMusicPreviewPanel.h"
 #include "app/browser/pages/KSPageAsset.h"
 #include "app/browser/tiles/KSIconItem.h"
 #include "app/panels/KSEditPanel.h"
@@ -122,6 +123,36 @@ TEST_F(KSMainEditWindowPlaybackTest, APositionDuringAnAssetPreviewReachesTheBrow
     window->onPlaybackTimelinePosition(preview->engineTimeline(), 100000);
     EXPECT_TRUE(progressShown());
     EXPECT_EQ(window->timeLineWidget()->needleTime(), 0);
+}
+
+// The music preview of the Audio page hears of its own timeline's positions,
+// which leave the needle alone, and of every end and stop of playback.
+TEST_F(KSMainEditWindowPlaybackTest, TheMusicPreviewFollowsItsOwnTimeline)
+{
+    const std::string tone = folder + "/tone.wav";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i sine=d=4 '" + tone + "'"));
+    SKSAssetItemInfo music;
+    music.filePath = QString::fromStdString(tone);
+    music.name = "tone.wav";
+    CKSMusicPreviewPanel* preview = window->browserPanel()->musicPreviewPanel();
+    ASSERT_NE(preview, nullptr);
+    preview->showMusic(music);
+    ASSERT_NE(preview->timeline(), nullptr);
+    manager->stop(0);
+    auto* elapsed = preview->findChild<QLabel*>("label_curTime");
+    ASSERT_NE(elapsed, nullptr);
+
+    window->onPlaybackTimelinePosition(preview->timeline()->engineTimeline(), 2000000);
+    EXPECT_EQ(elapsed->text(), "00:00:02");
+    EXPECT_TRUE(preview->isPlaying());
+    EXPECT_EQ(window->timeLineWidget()->needleTime(), 0) << "the needle stays";
+    window->onPlaybackStopped(preview->timeline()->engineTimeline());
+    EXPECT_FALSE(preview->isPlaying());
+
+    window->onPlaybackTimelinePosition(preview->timeline()->engineTimeline(), 3000000);
+    EXPECT_TRUE(preview->isPlaying());
+    window->onPlaybackEOF(preview->timeline()->engineTimeline());
+    EXPECT_FALSE(preview->isPlaying());
 }
 
 TEST_F(KSMainEditWindowPlaybackTest, TheEndOfAnAssetPreviewSeeksToItsStartOnTheNextTurn)
