@@ -23,11 +23,11 @@ const char kRecognisedClipMarker[] = "captionIdentifyClip";
 const char kSpeechCaptionMarker[] = "identify";
 const char kSpeechCarrierImage[] = ":/default_transparent.png";
 
-// One recognised sentence as a caption over a transparent carrier clip; false
-// when the track refuses either.
 // How far below the frame's centre a subtitle sits, as a share of its height.
 constexpr double kSubtitleDrop = 400.0 / 1080.0;
 
+// One recognised sentence as a caption over a transparent carrier clip; false
+// when the track refuses either.
 bool addSpeechCaption(CKSVideoTrack* track, const SKSCaptionSegment& sentence, int videoHeight)
 {
     const int64_t start = int64_t(sentence.start) * 1000;

@@ -207,7 +207,7 @@ bool CKSSpeedEditPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == presetListWidget && event->type() == QEvent::Resize)
         fitPresetListToItsRows();
-    return QWidget::eventFilter(watched, event);
+    return QFrame::eventFilter(watched, event);
 }
 
 void CKSSpeedEditPanel::fitPresetListToItsRows()

@@ -55,7 +55,8 @@ public:
     }
 
 protected:
-    static constexpr bool kRealValued = std::is_floating_point_v<decltype(std::declval<SpinBoxBase&>().value())>;
+    using Value = decltype(std::declval<SpinBoxBase&>().value());
+    static constexpr bool kRealValued = std::is_floating_point_v<Value>;
 
     virtual void notifyStartTracking() = 0;
     virtual void notifyEndTracking() = 0;
@@ -219,8 +220,7 @@ private:
     bool stepping = false;
     bool dragging = false;
     // The value when the field last took the focus or ended a gesture.
-    std::remove_cv_t<std::remove_reference_t<decltype(std::declval<SpinBoxBase&>().value())>>
-        valueAtGestureEnd{};
+    Value valueAtGestureEnd{};
     QPoint pressPos;
     QPoint lastPos;
 };
