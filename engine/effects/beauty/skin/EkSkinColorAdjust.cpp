@@ -54,20 +54,6 @@ EkResult readPixel(IEkVideoFrame* pixel, IEkVideoEffectResourceManager* manager,
     return EkOk;
 }
 
-// Colour = source + destination x (1 - source colour), alpha = source +
-// destination x (1 - source alpha); drawn into a cleared target it is the
-// source itself.
-SEkGpuProgramDesc adjustProgram()
-{
-    SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", "SkinColorAdjust");
-    desc.blend.enable = 1;
-    desc.blend.srcColorFactor = XraBlendOne;
-    desc.blend.dstColorFactor = XraBlendOneMinusSrcColor;
-    desc.blend.srcAlphaFactor = XraBlendOne;
-    desc.blend.dstAlphaFactor = XraBlendOneMinusSrcAlpha;
-    return desc;
-}
-
 // The adjustment's constants in the shader's block, with what depends on
 // them alone worked out here rather than for every pixel.
 void writeAdjustConstants(CXraUniformBlockWriter& writer, const std::array<float, 3>& color,
@@ -89,9 +75,9 @@ void writeAdjustConstants(CXraUniformBlockWriter& writer, const std::array<float
 }
 
 // A program drawing both cheeks at once, one to each of two targets.
-SEkGpuProgramDesc twoTargetProgram(const char* fragment)
+SEkGpuProgramDesc twoTargetProgram(const char* vertex, const char* fragment)
 {
-    SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", fragment);
+    SEkGpuProgramDesc desc = EkGpuProgram(vertex, fragment);
     desc.targetCount = 2;
     return desc;
 }
@@ -100,8 +86,9 @@ SEkGpuProgramDesc twoTargetProgram(const char* fragment)
 
 CEkSkinColorAdjust::CEkSkinColorAdjust()
     : CEkGpuPatternEffect({&m_sampleProgram, &m_halvingProgram, &m_adjustProgram}),
-      m_sampleProgram(twoTargetProgram("GetSkinColor")),
-      m_halvingProgram(twoTargetProgram("SkinColorHalvingPair")), m_adjustProgram(adjustProgram()),
+      m_sampleProgram(twoTargetProgram("GetSkinColor", "GetSkinColor")),
+      m_halvingProgram(twoTargetProgram("DrawIdentityTexture2DCommon", "SkinColorHalvingPair")),
+      m_adjustProgram(EkGpuProgram("SkinColorAdjust", "SkinColorAdjust")),
       m_districts(EkMakeSkinColorDistricts())
 {
 }
@@ -327,7 +314,7 @@ EkResult CEkSkinColorAdjust::samplePatches(IEkVideoFrame* input, int32_t side,
     SEkGpuEffectPass pass;
     pass.pipeline = m_sampleProgram.pipeline(variant);
     pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, m_patchUniforms.Get()),
+        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageVertexBit, m_patchUniforms.Get()),
         SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, input->GetTexture(),
                                                m_nearestSampler.Get())};
     pass.vertices = m_patchVertices.Get();
@@ -431,16 +418,13 @@ EkResult CEkSkinColorAdjust::drawAdjustment(IEkVideoFrame* input, IEkVideoFrame*
     SEkGpuEffectPass pass;
     pass.pipeline = m_adjustProgram.pipeline(variant);
     pass.bindings = {
-        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageFragmentBit, m_uniforms.Get()),
+        SXraShaderResourceBinding::MakeUniformBuffer(0, XraStageVertexBit, m_uniforms.Get()),
         SXraShaderResourceBinding::MakeTexture(1, XraStageFragmentBit, input->GetTexture(),
                                                m_nearestSampler.Get())};
     pass.vertices = quad;
     pass.target = output->GetTexture();
     pass.width = rect.width;
     pass.height = rect.height;
-    // The pipeline blends with the target: whatever the output held before
-    // must not show through.
-    pass.loadAction = XraLoadClear;
     if (EkFailed(EkRunGpuEffectPass(pass)))
         return copyInputAfterFailure("Skin color could not draw!", input, output);
     return EkOk;

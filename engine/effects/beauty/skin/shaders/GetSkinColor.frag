@@ -10,16 +10,14 @@
 // it; those texels are computed where they are read rather than drawn into
 // the square first.
 layout(location = 0) in vec2 vTexCoord; // the pixel's place in this target, 0 to 1
+// Where a square's texel (column x, row y) samples the input, from the
+// vertex stage: (x, y) * (texelMap.y, texelMap.w) + (texelMap.x, texelMap.z).
+layout(location = 1) flat in vec4 vFirstTexelMap;
+layout(location = 2) flat in vec4 vSecondTexelMap;
+layout(location = 3) flat in float vSquareSide;
 layout(location = 0) out vec4 firstCheek;
 layout(location = 1) out vec4 secondCheek;
 
-layout(binding = 0, std140) uniform UniformBlock {
-    // Where a square's texel (column x, row y) samples the input:
-    // (x, y) * (texelMap.y, texelMap.w) + (texelMap.x, texelMap.z).
-    vec4 firstTexelMap;
-    vec4 secondTexelMap;
-    float squareSide;
-} ubuf;
 layout(binding = 1) uniform sampler2D texSampler;
 
 vec4 squareTexel(vec4 texelMap, vec2 texel)
@@ -44,12 +42,12 @@ void main()
 {
     // The square's texels around this pixel's centre, clamped to its edge
     // as a linear sampler would.
-    vec2 position = vTexCoord * ubuf.squareSide - 0.5;
+    vec2 position = vTexCoord * vSquareSide - 0.5;
     vec2 first = floor(position);
     vec2 weight = position - first;
-    vec2 last = vec2(ubuf.squareSide - 1.0);
+    vec2 last = vec2(vSquareSide - 1.0);
     vec2 low = clamp(first, vec2(0.0), last);
     vec2 high = clamp(first + 1.0, vec2(0.0), last);
-    firstCheek = halved(ubuf.firstTexelMap, low, high, weight);
-    secondCheek = halved(ubuf.secondTexelMap, low, high, weight);
+    firstCheek = halved(vFirstTexelMap, low, high, weight);
+    secondCheek = halved(vSecondTexelMap, low, high, weight);
 }

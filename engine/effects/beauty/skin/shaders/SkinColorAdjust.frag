@@ -2,29 +2,17 @@
 // Re-tones skin: a per-channel gamma, a black-light lift and a luma
 // contrast about the skin's own grey, each weighted by a Gaussian of the
 // colour distance from the estimated skin colour. What depends on the
-// constants alone is worked out once on the host (see the block below), so
-// that each pixel spends its time on its own arithmetic.
+// constants alone is worked out once on the host and arrives through the
+// vertex stage (see SkinColorAdjust.vert), so that each pixel spends its
+// time on its own arithmetic.
+// ek-shader: dialects 130 140 150 300es
 layout(location = 0) in vec2 vTexCoord;
+layout(location = 1) flat in vec4 vSkinScale;
+layout(location = 2) flat in vec4 vGammaContrast;
+layout(location = 3) flat in vec4 vMask;
+layout(location = 4) flat in vec2 vLightGrey;
 layout(location = 0) out vec4 fragColor;
 
-layout(binding = 0, std140) uniform UniformBlock {
-    vec3 skinColor;
-    float scaleFactor;
-    vec3 rgbGamma;
-    // 0.3 x the preset's enhance factor.
-    float contrast;
-    // The Gaussian's exponent per squared distance, in base 2:
-    // -0.5 log2(e) / (iwRGB^2 + 1e-8).
-    float gaussianScale;
-    float stepLB;
-    // 1 / (stepUB - stepLB).
-    float stepScale;
-    float ifSmooth;
-    float lightGamma;
-    float blackLight;
-    // The skin colour's grey (luma).
-    float skinGrey;
-} ubuf;
 layout(binding = 1) uniform sampler2D texSampler;
 
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
@@ -43,21 +31,31 @@ const mat3 kRoundTripError = kYiqToRgb * kRgbToYiq - mat3(1.0);
 
 void main()
 {
+    vec3 skinColor = vSkinScale.rgb;
+    float scaleFactor = vSkinScale.a;
+    vec3 rgbGamma = vGammaContrast.rgb;
+    float contrast = vGammaContrast.a;
+    float gaussianScale = vMask.x;
+    float stepLB = vMask.y;
+    float stepScale = vMask.z;
+    float ifSmooth = vMask.w;
+    float blackLight = vLightGrey.x;
+    float skinGrey = vLightGrey.y;
+
     vec4 c = texture(texSampler, vTexCoord);
     // Frames hold premultiplied colour; the tone works on the straight one.
     vec3 rgb = c.a > 0.0 ? clamp(c.rgb / c.a, 0.0, 1.0) : vec3(0.0);
-    vec3 offset = rgb - ubuf.skinColor;
-    float m = exp2(dot(offset, offset) * ubuf.gaussianScale);
-    float t = clamp((m - ubuf.stepLB) * ubuf.stepScale, 0.0, 1.0);
-    m = mix(m, t * t * (3.0 - 2.0 * t), ubuf.ifSmooth);
-    float weight = m * ubuf.scaleFactor;
-    vec3 a = rgb + (exp2(ubuf.rgbGamma * log2(rgb)) - rgb) * weight;
-    // rgb + (rgb x powered - rgb^2) x weight, from a's own change.
-    vec3 b = rgb + rgb * (a - rgb);
-    vec3 adj = mix(a, b, ubuf.lightGamma);
-    adj = clamp(adj + adj * (weight * ubuf.blackLight), 0.0, 1.0);
+    vec3 offset = rgb - skinColor;
+    float m = exp2(dot(offset, offset) * gaussianScale);
+    float t = clamp((m - stepLB) * stepScale, 0.0, 1.0);
+    m = mix(m, t * t * (3.0 - 2.0 * t), ifSmooth);
+    float weight = m * scaleFactor;
+    // The tone mixes this with its product with the colour by lightGamma,
+    // which is always 0: this alone.
+    vec3 adj = rgb + (exp2(rgbGamma * log2(rgb)) - rgb) * weight;
+    adj = clamp(adj + adj * (weight * blackLight), 0.0, 1.0);
     float grey = dot(kLuma, adj);
-    float raised = clamp(grey + (grey - ubuf.skinGrey) * ubuf.contrast, 0.0, 1.0);
+    float raised = clamp(grey + (grey - skinGrey) * contrast, 0.0, 1.0);
     adj = clamp(adj + (kRoundTripError * adj + (raised - grey)) * weight, 0.0, 1.0);
     fragColor = vec4(adj * c.a, c.a);
 }
