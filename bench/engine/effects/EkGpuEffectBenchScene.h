@@ -31,6 +31,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,17 +97,26 @@ inline void referenceBenchmark(benchmark::State& state, int inputs, const std::s
 }
 
 // Seconds ImageMagick's `operation` adds to reading `picture` and writing it
-// as a PNG into `folder`.
+// as a PNG into `folder`. Each command's time is its fastest of a few runs:
+// the difference of two single process runs swings by more than the
+// operation itself takes.
 inline double imageMagickSecondsPerFrame(const std::string& picture, const std::string& operation,
                                          const std::string& folder)
 {
+    constexpr int kRuns = 3;
     const std::string out = folder + "/out.png";
-    const auto run = [&](const std::string& middle) {
-        const auto start = std::chrono::steady_clock::now();
-        BenchRun("convert '" + picture + "' " + middle + " '" + out + "'");
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto fastestRun = [&](const std::string& middle) {
+        double fastest = std::numeric_limits<double>::infinity();
+        for (int run = 0; run < kRuns; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            BenchRun("convert '" + picture + "' " + middle + " '" + out + "'");
+            fastest = std::min(fastest, std::chrono::duration<double>(
+                                            std::chrono::steady_clock::now() - start)
+                                            .count());
+        }
+        return fastest;
     };
-    return std::max(run(operation) - run(""), 0.0);
+    return std::max(fastestRun(operation) - fastestRun(""), 0.0);
 }
 
 // A render thread with the built-in effects and 1080p frames.
