@@ -142,6 +142,9 @@ private:
     // Marks the tile of the package id in the kind's list; false when the
     // list holds no such tile.
     bool markAnimationTile(AnimationKind kind, const QString& packageId);
+    // Moves the kind's mark back to the clip's own animation, or takes it
+    // off the list when that has no tile.
+    void remarkClipAnimation(AnimationKind kind);
     AnimationKind currentAnimationKind() const;
     void refreshAnimation();
 

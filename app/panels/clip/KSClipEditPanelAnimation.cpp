@@ -129,6 +129,20 @@ bool CKSClipEditPanel::markAnimationTile(AnimationKind kind, const QString& pack
     return true;
 }
 
+void CKSClipEditPanel::remarkClipAnimation(AnimationKind kind)
+{
+    CKSVideoClipFilter* positioner = enabledPositioner();
+    const QString packageId =
+        positioner ? positioner->getAttachment(kClipAnimationKinds[int(kind)].attachment)
+                   : QString();
+    if (markAnimationTile(kind, packageId))
+        return;
+    CKSListWidget* tiles = animationList(kind)->listWidget();
+    if (CKSBaseItem* marked = tiles->selectedTile())
+        marked->setSelected(false);
+    tiles->clearCurrentItem();
+}
+
 CKSClipEditPanel::AnimationKind CKSClipEditPanel::currentAnimationKind() const
 {
     QWidget* page = form->stackedWidget_Animation->currentWidget();
@@ -185,6 +199,8 @@ void CKSClipEditPanel::applyAnimation(AnimationKind kind, const SKSAssetItemInfo
     // away as "none" does.
     if (!removes && id.isEmpty()) {
         qWarning().noquote() << "clip animation package could not be installed:" << info.filePath;
+        // The tile just chosen must not stay marked over the animation kept.
+        remarkClipAnimation(kind);
         return;
     }
     CKSVideoClip* clip = videoClip();

@@ -6,6 +6,7 @@
 #include "tests/support/EkVideoFxPackageFixture.h"
 
 #include <QDoubleSpinBox>
+#include <QListWidgetItem>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -196,6 +197,33 @@ TEST_F(KSClipEditPanelAnimationTest, FailedInstallationKeepsTheAnimation)
     EXPECT_EQ(positioner->getAttachment("AnimationIn"), QString::fromStdString(inId));
     EXPECT_EQ(animations.size(), announced);
     EXPECT_EQ(steps, recorded);
+}
+
+// The tile of a package that fails to install gives its mark back: to the
+// clip's own animation, or to none where that has no tile on the list.
+TEST_F(KSClipEditPanelAnimationTest, FailedInstallationMovesTheMarkBack)
+{
+    CKSVideoClip* clip = addVideoClip(4);
+    panel->setClip(clip);
+    openTab();
+    CKSListWidget* tiles = list("In")->listWidget();
+    QWidget* noneTile = tiles->itemWidget(tiles->item(0));
+    SKSAssetItemInfo broken = package(outId);
+    broken.filePath = QString::fromStdString(folder + "/missing.videofx");
+    auto* host = new QListWidgetItem(tiles);
+    auto* brokenTile = new CKSIconItem(host, broken);
+    tiles->setItemWidget(host, brokenTile);
+
+    // A click marks the tile before its package is handed over.
+    tiles->selectItem(brokenTile);
+    choose("In", broken);
+    EXPECT_EQ(tiles->selectedTile(), noneTile) << "the clip has no animation";
+
+    choose("In", package(inId));
+    tiles->selectItem(brokenTile);
+    choose("In", broken);
+    EXPECT_EQ(tiles->selectedTile(), nullptr) << "the clip's animation has no tile here";
+    EXPECT_EQ(clip->getPositionerFx()->getAttachment("AnimationIn"), QString::fromStdString(inId));
 }
 
 // Without a video clip the tab writes nothing.
