@@ -1,5 +1,7 @@
 #include "app/browser/tiles/KSIconItem.h"
 
+#include "app/browser/tiles/KSElidedLabel.h"
+
 #include "app/browser/tiles/KSThumbnailReceiver.h"
 #include "app/player/frames/KSFileHelpers.h"
 #include "engine/core/text/EkString.h"
@@ -49,7 +51,7 @@ CKSIconItem::CKSIconItem(QListWidgetItem* hostItem, const SKSAssetItemInfo& reco
     coverLayers->setContentsMargins(0, 0, 0, 0);
     coverContainer->installEventFilter(this);
 
-    nameLabel = new QLabel(this);
+    nameLabel = new CKSElidedLabel(this);
     nameLabel->setObjectName("label_10px");
     nameLabel->setFixedHeight(20);
     nameLabel->setAlignment(Qt::AlignCenter);
@@ -343,10 +345,7 @@ void CKSIconItem::setName(const QString& text)
     if (durationLabel)
         room -=
             durationLabel->fontMetrics().horizontalAdvance(durationLabel->text()) + kNameRowSpacing;
-    const QString elided = nameLabel->fontMetrics().elidedText(shown, Qt::ElideRight, room);
-    nameLabel->setText(elided);
-    // A shortened name is read whole on hover.
-    nameLabel->setToolTip(elided == shown ? QString() : shown);
+    nameLabel->setWholeText(shown, room);
 }
 
 void CKSIconItem::setNameVisible(bool visible)

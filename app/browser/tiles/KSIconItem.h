@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 
+class CKSElidedLabel;
 class CKSThumbnailReceiver;
 class QLabel;
 class QListWidgetItem;
@@ -86,7 +87,7 @@ private:
 
     QWidget* coverContainer = nullptr;
     QStackedLayout* coverLayers = nullptr;
-    QLabel* nameLabel = nullptr;
+    CKSElidedLabel* nameLabel = nullptr;
     QLabel* coverLabel = nullptr;
     QLabel* tipLabel = nullptr;
     QLabel* statusLabel = nullptr;

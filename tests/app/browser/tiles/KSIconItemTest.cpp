@@ -88,6 +88,36 @@ TEST_F(KSIconItemTest, AShortenedNameIsReadWholeOnHover)
     EXPECT_TRUE(name->toolTip().isEmpty());
 }
 
+// A material's name shares its row with the tile's buttons: squeezed by
+// them, it is cut short at its end, never shown from its middle, and
+// grows back when the buttons leave it room.
+TEST_F(KSIconItemTest, AMaterialNameBesideItsButtonsShowsItsStart)
+{
+    for (const KSItemType kind : {KSItemEffect, KSItemSticker}) {
+        SCOPED_TRACE(kind);
+        SKSAssetItemInfo record = recordOf(kind);
+        record.name = "Slide Inwards Slowly";
+        CKSIconItem tile(nullptr, record);
+        tile.setFixedSize(80, 80);
+        tile.show();
+        QApplication::processEvents();
+        QLabel* name = tile.findChild<QLabel*>("label_10px");
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(name->text().startsWith("Sl")) << name->text().toStdString();
+        EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()),
+                  name->contentsRect().width());
+        EXPECT_EQ(name->toolTip(), record.name);
+        const QString squeezed = name->text();
+
+        tile.setDownloaded(true);
+        QApplication::processEvents();
+        EXPECT_GT(name->text().size(), squeezed.size()) << name->text().toStdString();
+        EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()),
+                  name->contentsRect().width());
+    }
+}
+
 TEST_F(KSIconItemTest, TheAddedBadgeFollowsTheUseCount)
 {
     CKSIconItem tile(nullptr, recordOf(KSItemVideo, "/absent.mp4"));
