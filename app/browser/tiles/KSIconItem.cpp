@@ -1,7 +1,6 @@
 #include "app/browser/tiles/KSIconItem.h"
 
 #include "app/browser/tiles/KSElidedLabel.h"
-
 #include "app/browser/tiles/KSThumbnailReceiver.h"
 #include "app/player/frames/KSFileHelpers.h"
 #include "engine/core/text/EkString.h"
