@@ -1,5 +1,6 @@
 #include "app/shell/KSListWidgetItemDraft.h"
 
+#include "app/panels/KSTimeText.h"
 #include "app/player/dialogs/KSReminderWidget.h"
 
 #include <QAction>
@@ -172,7 +173,9 @@ void CKSListWidgetItemDraft::setFileSize(int64_t bytes)
 
 void CKSListWidgetItemDraft::setDuration(int64_t duration)
 {
-    m_lbFiletime->setText(durationText(duration / 1000));
+    // A draft's duration arrives rounded down (a 15 s edit as 14.999 s): the
+    // tile shows the seconds the player's clock shows for it.
+    m_lbFiletime->setText(durationText(displayedDurationSeconds(duration) * 1000));
 }
 
 void CKSListWidgetItemDraft::setCover(const QString& path)

@@ -1,5 +1,6 @@
 #include "app/player/export/KSExportDialog.h"
 
+#include "app/panels/KSTimeText.h"
 #include "app/player/dialogs/KSFileDialogs.h"
 #include "app/player/dialogs/KSMsgDialog.h"
 #include "app/player/dialogs/KSReminderWidget.h"
@@ -32,7 +33,6 @@ constexpr int kRateSampleDelayMs = 500;
 // Keeps the output at the computed size even where it is larger than the
 // timeline's own.
 constexpr int kKeepComputedSizeFlag = 2048;
-constexpr int64_t kExportMicrosecondsPerSecond = 1000000;
 
 QString exportTwoDigits(int value)
 {
@@ -131,13 +131,12 @@ QString CKSExportDialog::estimatedSizeText()
 
 QString CKSExportDialog::durationLabelText(int64_t duration)
 {
-    constexpr int64_t kDay = 86400 * kExportMicrosecondsPerSecond;
-    constexpr int64_t kHour = 3600 * kExportMicrosecondsPerSecond;
-    constexpr int64_t kMinute = 60 * kExportMicrosecondsPerSecond;
-    const int64_t t = duration % kDay;
-    const int64_t h = t / kHour;
-    const int64_t m = (t % kHour) / kMinute;
-    const int64_t s = (t % kMinute) / kExportMicrosecondsPerSecond;
+    // The timeline's duration arrives rounded down (a 15 s edit as 14.999 s);
+    // the label counts the seconds the player's clock shows for it.
+    const int64_t t = displayedDurationSeconds(duration) % 86400;
+    const int64_t h = t / 3600;
+    const int64_t m = t % 3600 / 60;
+    const int64_t s = t % 60;
     QString text;
     if (h)
         text += QString::number(h) + "h";

@@ -3,6 +3,7 @@
 #include "tests/app/shell/KSShellTestSupport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -79,6 +80,21 @@ protected:
     QListWidgetItem* item = nullptr;
     CKSListWidgetItemDraft* tile = nullptr;
 };
+
+TEST_F(KSListWidgetItemDraftTest, TheDurationShowsTheSecondsOfThePlayersClock)
+{
+    auto* label = tile->findChild<QLabel*>("lbFiletime");
+    ASSERT_NE(label, nullptr);
+    struct Case {
+        int64_t microseconds;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{14999967, "00:15"}, Case{14990000, "00:14"}, Case{400000, "0.00s"}}) {
+        tile->setDuration(c.microseconds);
+        EXPECT_EQ(label->text(), c.text) << c.microseconds;
+    }
+}
 
 TEST_F(KSListWidgetItemDraftTest, AClickOpensOnceUntilBackHome)
 {

@@ -126,7 +126,11 @@ TEST_F(KSExportDialogTest, DurationAndClockTexts)
                           Case{3605, "1h5s"}, Case{120, "2min"}, Case{3600, "1h"},
                           Case{3720, "1h2min"}, Case{0, "0s"}, Case{86400 + 25, "25s"}})
         EXPECT_EQ(CKSExportDialog::durationLabelText(c.seconds * kSecond), c.text) << c.seconds;
-    EXPECT_EQ(CKSExportDialog::durationLabelText(25 * kSecond + 999999), "25s");
+    // A duration rounded down on its way keeps its last second, a real
+    // fraction of one still counts down.
+    EXPECT_EQ(CKSExportDialog::durationLabelText(25 * kSecond + 999999), "26s");
+    EXPECT_EQ(CKSExportDialog::durationLabelText(25 * kSecond + 990000), "25s");
+    EXPECT_EQ(CKSExportDialog::durationLabelText(119 * kSecond + 999000), "2min");
 
     EXPECT_EQ(secondsToTimeText(3725), "01:02:05");
     EXPECT_EQ(secondsToTimeText(65), "00:01:05");
