@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -16,20 +18,51 @@ bool Packed(const CXnTensor* tensor)
     return tensor->layout == CXnTensorLayout::NC4HW4;
 }
 
+// Sizes are worked out in 64 bits: a model's pads, kernels, strides and
+// blocks are its own numbers, and their sums and products can leave the
+// 32-bit range of an extent.
+bool OutOfRange(const xn::Op* op)
+{
+    EkDebugLogError("Can't compute size for %d, name=%s: extent out of range!", op->type(),
+                    op->name() ? op->name()->c_str() : "");
+    return false;
+}
+
+// The extent of a size worked out in 64 bits, or false after a log line
+// when it does not fit.
+bool NarrowExtent(const xn::Op* op, int64_t value, int32_t* extent)
+{
+    if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+        return OutOfRange(op);
+    *extent = int32_t(value);
+    return true;
+}
+
+// A float size truncated toward zero, or false after a log line when it is
+// not a number or does not fit.
+bool FloatExtent(const xn::Op* op, float value, int32_t* extent)
+{
+    const double limit = 2147483648.0;
+    if (!(std::fabs(double(value)) < limit))
+        return OutOfRange(op);
+    *extent = int32_t(value);
+    return true;
+}
+
 // Padded extents from a pad list (top, left, bottom, right) or twice the
 // single pads; false for a list of fewer than four entries.
 bool PaddedExtents(const flatbuffers::Vector<int32_t>* pads, int32_t padX, int32_t padY,
-                   int32_t height, int32_t width, int32_t* paddedHeight, int32_t* paddedWidth)
+                   int32_t height, int32_t width, int64_t* paddedHeight, int64_t* paddedWidth)
 {
     if (pads && pads->size() < 4)
         return false;
     if (pads) {
-        *paddedHeight = height + pads->Get(0) + pads->Get(2);
-        *paddedWidth = width + pads->Get(1) + pads->Get(3);
+        *paddedHeight = int64_t(height) + pads->Get(0) + pads->Get(2);
+        *paddedWidth = int64_t(width) + pads->Get(1) + pads->Get(3);
     }
     else {
-        *paddedHeight = height + 2 * padY;
-        *paddedWidth = width + 2 * padX;
+        *paddedHeight = height + 2 * int64_t(padY);
+        *paddedWidth = width + 2 * int64_t(padX);
     }
     return true;
 }
@@ -109,31 +142,34 @@ bool CXnConvolutionSizeComputer::OnComputeSize(const xn::Op* op,
             geometry->input_count(), input->dim[1].extent);
         return false;
     }
-    const int32_t strideX = geometry->stride_x();
-    const int32_t strideY = geometry->stride_y();
+    const int64_t strideX = geometry->stride_x();
+    const int64_t strideY = geometry->stride_y();
     if (strideX < 1 || strideY < 1)
         return false;
-    const int32_t kernelX = (geometry->kernel_x() - 1) * geometry->dilate_x() + 1;
-    const int32_t kernelY = (geometry->kernel_y() - 1) * geometry->dilate_y() + 1;
-    int32_t outHeight, outWidth;
+    const int64_t kernelX = (int64_t(geometry->kernel_x()) - 1) * geometry->dilate_x() + 1;
+    const int64_t kernelY = (int64_t(geometry->kernel_y()) - 1) * geometry->dilate_y() + 1;
+    int64_t height64, width64;
     switch (geometry->pad_mode()) {
     case xn::XnPadMode_Same:
-        outHeight = (height + strideY - 1) / strideY;
-        outWidth = (width + strideX - 1) / strideX;
+        height64 = (height + strideY - 1) / strideY;
+        width64 = (width + strideX - 1) / strideX;
         break;
     case xn::XnPadMode_Valid:
-        outHeight = (height - kernelY + strideY) / strideY;
-        outWidth = (width - kernelX + strideX) / strideX;
+        height64 = (height - kernelY + strideY) / strideY;
+        width64 = (width - kernelX + strideX) / strideX;
         break;
     default: {
-        int32_t paddedHeight, paddedWidth;
+        int64_t paddedHeight, paddedWidth;
         if (!PaddedExtents(geometry->pads(), geometry->pad_x(), geometry->pad_y(), height, width,
                            &paddedHeight, &paddedWidth))
             return false;
-        outHeight = (paddedHeight - kernelY) / strideY + 1;
-        outWidth = (paddedWidth - kernelX) / strideX + 1;
+        height64 = (paddedHeight - kernelY) / strideY + 1;
+        width64 = (paddedWidth - kernelX) / strideX + 1;
     }
     }
+    int32_t outHeight, outWidth;
+    if (!NarrowExtent(op, height64, &outHeight) || !NarrowExtent(op, width64, &outWidth))
+        return false;
     CXnTensor* output = outputs[0];
     output->dimensions = input->dimensions;
     output->dim[0].extent = input->dim[0].extent;
@@ -163,35 +199,38 @@ bool CXnPoolSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CXnT
             EkDebugLogError("tensorflow mode pool should not have explicit pad value!");
             return false;
         }
-        int32_t paddedHeight, paddedWidth;
+        int64_t paddedHeight, paddedWidth;
         if (!PaddedExtents(params->pads(), params->pad_x(), params->pad_y(), input->dim[2].extent,
                            input->dim[3].extent, &paddedHeight, &paddedWidth))
             return false;
-        const int32_t kernelX = std::min(params->kernel_x(), paddedWidth);
-        const int32_t kernelY = std::min(params->kernel_y(), paddedHeight);
-        const int32_t strideX = params->stride_x();
-        const int32_t strideY = params->stride_y();
+        const int64_t kernelX = std::min<int64_t>(params->kernel_x(), paddedWidth);
+        const int64_t kernelY = std::min<int64_t>(params->kernel_y(), paddedHeight);
+        const int64_t strideX = params->stride_x();
+        const int64_t strideY = params->stride_y();
         if (strideX < 1 || strideY < 1) {
             EkDebugLogError("Can't compute size for %d, name=%s: pooling stride below 1!",
                             op->type(), op->name() ? op->name()->c_str() : "");
             return false;
         }
+        int64_t width64, height64;
         if (mode == xn::XnPadMode_Same) {
-            outWidth = (paddedWidth + strideX - 1) / strideX;
-            outHeight = (paddedHeight + strideY - 1) / strideY;
+            width64 = (paddedWidth + strideX - 1) / strideX;
+            height64 = (paddedHeight + strideY - 1) / strideY;
         }
         else if (mode == xn::XnPadMode_Valid) {
-            outWidth = (paddedWidth - kernelX + strideX) / strideX;
-            outHeight = (paddedHeight - kernelY + strideY) / strideY;
+            width64 = (paddedWidth - kernelX + strideX) / strideX;
+            height64 = (paddedHeight - kernelY + strideY) / strideY;
         }
         else if (params->round_up()) {
-            outWidth = (paddedWidth - kernelX + strideX - 1) / strideX + 1;
-            outHeight = (paddedHeight - kernelY + strideY - 1) / strideY + 1;
+            width64 = (paddedWidth - kernelX + strideX - 1) / strideX + 1;
+            height64 = (paddedHeight - kernelY + strideY - 1) / strideY + 1;
         }
         else {
-            outWidth = (paddedWidth - kernelX) / strideX + 1;
-            outHeight = (paddedHeight - kernelY) / strideY + 1;
+            width64 = (paddedWidth - kernelX) / strideX + 1;
+            height64 = (paddedHeight - kernelY) / strideY + 1;
         }
+        if (!NarrowExtent(op, width64, &outWidth) || !NarrowExtent(op, height64, &outHeight))
+            return false;
         if (outWidth < 1 || outHeight < 1)
             return false;
     }
@@ -232,10 +271,10 @@ bool CXnInterpSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CX
             return false;
         outWidth = params->output_width();
         outHeight = params->output_height();
-        if (outWidth == 0 || outHeight == 0) {
-            outWidth = int32_t(float(width) * params->width_scale());
-            outHeight = int32_t(float(height) * params->height_scale());
-        }
+        if ((outWidth == 0 || outHeight == 0) &&
+            (!FloatExtent(op, float(width) * params->width_scale(), &outWidth) ||
+             !FloatExtent(op, float(height) * params->height_scale(), &outHeight)))
+            return false;
     }
     else {
         if (sizes->dimensions < 1 || sizes->dim[0].extent != 2) {
@@ -244,8 +283,8 @@ bool CXnInterpSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CX
         }
         if (sizes->type.code == CXnElementType::Float) {
             const auto* values = static_cast<const float*>(sizes->host);
-            outHeight = int32_t(values[0]);
-            outWidth = int32_t(values[1]);
+            if (!FloatExtent(op, values[0], &outHeight) || !FloatExtent(op, values[1], &outWidth))
+                return false;
         }
         else {
             const auto* values = static_cast<const int32_t*>(sizes->host);
@@ -271,8 +310,9 @@ bool CXnResizeSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CX
         return false;
     CXnTensor* output = outputs[0];
     CXnTensor::CopyShape(input, output, true);
-    output->dim[3].extent = int32_t(float(input->dim[3].extent) * params->x_scale());
-    output->dim[2].extent = int32_t(float(input->dim[2].extent) * params->y_scale());
+    if (!FloatExtent(op, float(input->dim[3].extent) * params->x_scale(), &output->dim[3].extent) ||
+        !FloatExtent(op, float(input->dim[2].extent) * params->y_scale(), &output->dim[2].extent))
+        return false;
     output->type = input->type;
     return true;
 }
@@ -289,9 +329,13 @@ bool CXnBatchToSpaceNDSizeComputer::OnComputeSize(const xn::Op* op,
     int32_t batch = input->batch();
     for (const int32_t block : blocks)
         batch /= block;
-    WriteSpaceBatchOutput(input, outputs[0], batch,
-                          input->height() * blocks[0] - crops->Get(0) - crops->Get(1),
-                          input->width() * blocks[1] - crops->Get(2) - crops->Get(3));
+    int32_t height, width;
+    if (!NarrowExtent(op, int64_t(input->height()) * blocks[0] - crops->Get(0) - crops->Get(1),
+                      &height) ||
+        !NarrowExtent(op, int64_t(input->width()) * blocks[1] - crops->Get(2) - crops->Get(3),
+                      &width))
+        return false;
+    WriteSpaceBatchOutput(input, outputs[0], batch, height, width);
     return true;
 }
 
@@ -304,12 +348,19 @@ bool CXnSpaceToBatchNDSizeComputer::OnComputeSize(const xn::Op* op,
     if (!XnHasInputAndOutput(inputs, outputs) || !SpaceBatchValues(op, &blocks, &pads))
         return false;
     const CXnTensor* input = inputs[0];
+    // Blocks are positive: each product stays within 64 bits while the one
+    // before fits 32.
     int32_t batch = input->batch();
     for (const int32_t block : blocks)
-        batch *= block;
-    WriteSpaceBatchOutput(input, outputs[0], batch,
-                          (input->height() + pads->Get(0) + pads->Get(1)) / blocks[0],
-                          (input->width() + pads->Get(2) + pads->Get(3)) / blocks[1]);
+        if (!NarrowExtent(op, int64_t(batch) * block, &batch))
+            return false;
+    int32_t height, width;
+    if (!NarrowExtent(op, (int64_t(input->height()) + pads->Get(0) + pads->Get(1)) / blocks[0],
+                      &height) ||
+        !NarrowExtent(op, (int64_t(input->width()) + pads->Get(2) + pads->Get(3)) / blocks[1],
+                      &width))
+        return false;
+    WriteSpaceBatchOutput(input, outputs[0], batch, height, width);
     return true;
 }
 

@@ -5,7 +5,8 @@
 class CXnSizeComputerRegistry;
 
 // Size rules of the ops that change height and width. Each fails (false)
-// without its parameter table and where its arithmetic would divide by 0.
+// without its parameter table, where its arithmetic would divide by 0 and
+// where a size would leave the 32-bit range of an extent.
 
 // Convolution, ConvolutionDepthwise, ConvInt8, DepthwiseConvInt8: packed
 // output of the stated channel count, extents by pad mode and dilation.

@@ -46,6 +46,13 @@ std::unique_ptr<CEk3DGeometryCustom> readFrame(CEkGeoFileReader& reader, uint32_
     if (!reader.readFrameData(index, positions, texCoords, normals, indices))
         return nullptr;
     const bool indexed = frame.indexCount != 0;
+    // Without a block of indices there is nothing to check the size by, and
+    // a size of 0 would make an empty block look long enough.
+    if (indexed && frame.indexSize != 1 && frame.indexSize != 2 && frame.indexSize != 4) {
+        ekCritical() << "Frame " << index << " of " << path << " has indices of size "
+                     << frame.indexSize << "; skipped";
+        return nullptr;
+    }
     if (uint64_t(positions.size()) < uint64_t(frame.vertexCount) * 12 ||
         (indexed && uint64_t(indices.size()) < uint64_t(frame.indexCount) * frame.indexSize))
         return nullptr;

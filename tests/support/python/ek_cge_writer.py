@@ -112,6 +112,10 @@ CASES = {
     "index-beyond-vertices": lambda: build([frame(TRIANGLE_LIST, quad(), indices=[0, 1, 4]),
                                             frame(TRIANGLE_LIST, quad(), indices=[0, 1, 2, 2, 1, 3],
                                                   index_size=4)]),
+    # Frame 0 counts three indices of size 0 and has no index block; the
+    # second frame is sound.
+    "index-size-0": lambda: build([frame(TRIANGLE_LIST, quad(), index_count=3, index_size=0),
+                                   frame(TRIANGLE_LIST, quad(), indices=[0, 1, 2])]),
 }
 
 

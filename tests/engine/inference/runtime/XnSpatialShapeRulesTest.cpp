@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 XnParamsWriter Convolution(int kernel = 3, int stride = 1, int dilate = 1, int pad = 0,
@@ -305,6 +307,89 @@ TEST(XnSpatialShapeRules, SpaceAndBatch)
          {},
          "bad blocks"},
         {"no parameters", 86, nullptr, {1, 3, 6, 6}, kSpatialPacked, {}, "no XnSpaceBatchParams"},
+    };
+    for (const RuleCase& c : cases)
+        Check(c);
+}
+
+// A model's own pads, kernels, scales and blocks can put a size past the
+// 32-bit range of an extent: the rule fails instead of wrapping around.
+TEST(XnSpatialShapeRules, SizesPastTheExtentRangeFail)
+{
+    constexpr int32_t kHuge = 2046820353;
+    constexpr int32_t kLargest = 2147483647;
+    const char* const outOfRange = "extent out of range!";
+    const RuleCase cases[] = {
+        {"convolution pads",
+         12,
+         Convolution(3, 1, 1, kHuge),
+         {1, 16, 32, 32},
+         kSpatialPacked,
+         {},
+         outOfRange},
+        {"convolution pad list",
+         12,
+         Convolution(3, 1, 1, 0, xn::XnPadMode_Explicit, 8, 0, {kLargest, kLargest, 1, 1}),
+         {1, 16, 32, 32},
+         kSpatialPacked,
+         {},
+         outOfRange},
+        {"dilated kernel",
+         12,
+         Convolution(1 << 30, 1, 4, 0, xn::XnPadMode_Valid),
+         {1, 16, 32, 32},
+         kSpatialPacked,
+         {},
+         outOfRange},
+        {"same mode stride",
+         12,
+         Convolution(3, kLargest, 1, 0, xn::XnPadMode_Same),
+         {1, 16, 32, 32},
+         kSpatialPacked,
+         {1, 8, 1, 1}},
+        {"pooling pads",
+         47,
+         Pooling(false, 2, 2, kLargest),
+         {1, 4, 7, 7},
+         kSpatialPacked,
+         {},
+         outOfRange},
+        {"interp scale",
+         35,
+         Interp(1e10f, 2, 0, 0),
+         {1, 3, 10, 10},
+         kSpatialPacked,
+         {},
+         outOfRange},
+        {"interp scale not a number",
+         35,
+         Interp(std::nanf(""), 2, 0, 0),
+         {1, 3, 10, 10},
+         kSpatialPacked,
+         {},
+         outOfRange},
+        {"resize scale", 74, Resize(1.0f, -1e10f), {1, 3, 10, 10}, kSpatialPacked, {}, outOfRange},
+        {"space to batch blocks",
+         86,
+         SpaceBatch({2}, {65536, 65536}, {0, 0, 0, 0}),
+         {1, 3, 6, 6},
+         kSpatialPacked,
+         {},
+         outOfRange},
+        {"space to batch pads",
+         86,
+         SpaceBatch({2}, {1, 1}, {kLargest, 1, 0, 0}),
+         {1, 3, 6, 6},
+         kSpatialPacked,
+         {},
+         outOfRange},
+        {"batch to space crops",
+         5,
+         SpaceBatch({2}, {2, 2}, {-kLargest, -kLargest, 0, 0}),
+         {4, 3, 3, 3},
+         kSpatialPacked,
+         {},
+         outOfRange},
     };
     for (const RuleCase& c : cases)
         Check(c);

@@ -39,6 +39,7 @@ const SFileCase kCases[] = {
     {"table-count-huge", false, 0, {"Failed to read frame index table of "}},
     {"short-blocks", true, 2, {}},
     {"index-beyond-vertices", true, 1, {"has indices beyond its vertex count"}},
+    {"index-size-0", true, 1, {"has indices of size 0; skipped"}},
 };
 
 class EkReadGeometryFileCaseTest : public testing::TestWithParam<SFileCase> {};
