@@ -7,6 +7,38 @@
 #include "engine/inference/runtime/XnOpType.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+constexpr int64_t kLargestExtent = std::numeric_limits<int32_t>::max();
+
+// The window's arithmetic runs in 32 bits: negative pads, and pads,
+// strides or kernels whose padded plane or last window leaves that range,
+// are refused.
+bool WindowFits(const XnPoolWindow& w, const XnPlaneExtents& in, const XnPlaneExtents& out)
+{
+    if (w.px < 0 || w.py < 0)
+        return false;
+    const int64_t paddedWidth = in.width + 2 * int64_t(w.px);
+    const int64_t paddedHeight = in.height + 2 * int64_t(w.py);
+    return paddedWidth <= kLargestExtent && paddedHeight <= kLargestExtent &&
+           paddedWidth * paddedHeight <= kLargestExtent &&
+           int64_t(out.width - 1) * w.sx + w.kw <= kLargestExtent &&
+           int64_t(out.height - 1) * w.sy + w.kh <= kLargestExtent;
+}
+
+// Half the padding a Same-mode window needs past the plane, or -1 when it
+// leaves the 32-bit range.
+int32_t SamePad(int32_t outExtent, int32_t stride, int32_t kernel, int32_t inExtent)
+{
+    const int64_t pad =
+        std::max<int64_t>(0, int64_t(outExtent - 1) * stride + kernel - inExtent) / 2;
+    return pad <= kLargestExtent ? int32_t(pad) : -1;
+}
+
+} // namespace
 
 CXnErrorCode CXnCpuPool::OnResize(const std::vector<CXnTensor*>& inputs,
                                   const std::vector<CXnTensor*>& outputs, const xn::Op* op)
@@ -34,11 +66,15 @@ CXnErrorCode CXnCpuPool::OnResize(const std::vector<CXnTensor*>& inputs,
         return CXnErrorCode::NotSupported;
     }
     if (params->pad_mode() == xn::XnPadMode_Same) {
-        w.px = std::max(0, (out.width - 1) * w.sx + w.kw - in.width) / 2;
-        w.py = std::max(0, (out.height - 1) * w.sy + w.kh - in.height) / 2;
+        w.px = SamePad(out.width, w.sx, w.kw, in.width);
+        w.py = SamePad(out.height, w.sy, w.kh, in.height);
     }
     else if (params->pad_mode() == xn::XnPadMode_Valid) {
         w.px = w.py = 0;
+    }
+    if (!WindowFits(w, in, out)) {
+        EkDebugLogError("Pooling: pads (%d, %d) or window out of range", w.px, w.py);
+        return CXnErrorCode::NotSupported;
     }
     w.excludePadding = params->pad_mode() != xn::XnPadMode_Explicit || params->pads() != nullptr;
 

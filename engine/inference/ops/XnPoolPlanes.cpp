@@ -126,12 +126,14 @@ void XnAveragePoolPlane(const XnPoolPlane& plane, const XnPoolWindow& w)
             for (int32_t x = xBegin; x < xEnd; ++x)
                 sum = _mm_add_ps(sum, _mm_loadu_ps(Pixel(plane, y, x)));
         }
-        int32_t divisor;
+        // A window past the padded plane (an output sized by other pads than
+        // the window's) covers nothing: each side counts from 0.
+        int64_t divisor;
         if (w.excludePadding)
-            divisor = std::max(0, yEnd - yBegin) * std::max(0, xEnd - xBegin);
+            divisor = int64_t(std::max(0, yEnd - yBegin)) * std::max(0, xEnd - xBegin);
         else
-            divisor = (std::min(plane.inputWidth + w.px, x0 + w.kw) - x0) *
-                      (std::min(plane.inputHeight + w.py, y0 + w.kh) - y0);
+            divisor = int64_t(std::max(0, std::min(plane.inputWidth + w.px, x0 + w.kw) - x0)) *
+                      std::max(0, std::min(plane.inputHeight + w.py, y0 + w.kh) - y0);
         const __m128 result =
             divisor <= 0 ? _mm_setzero_ps() : _mm_mul_ps(sum, _mm_set1_ps(1.0f / float(divisor)));
         _mm_storeu_ps(OutputPixel(plane, oy, ox), result);

@@ -7,6 +7,8 @@
 #include "engine/inference/runtime/XnTensor.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <set>
 
 namespace {
@@ -48,12 +50,14 @@ void ShapeLike(const CXnTensor* input, CXnTensor* output)
     output->type = input->type;
 }
 
-int64_t Product(const std::vector<int32_t>& extents)
+// The product of extents, or false when it leaves 64 bits.
+bool Product(const std::vector<int32_t>& extents, int64_t* product)
 {
-    int64_t product = 1;
+    *product = 1;
     for (const int32_t extent : extents)
-        product *= extent;
-    return product;
+        if (__builtin_mul_overflow(*product, int64_t(extent), product))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -103,15 +107,24 @@ bool CXnReshapeSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<C
             extents[i] = target[i];
         }
     }
-    const int64_t inputCount = Product(input->shape());
-    int64_t outputCount = Product(extents);
+    int64_t inputCount, outputCount;
+    if (!Product(input->shape(), &inputCount) || !Product(extents, &outputCount)) {
+        EkDebugLogError("Reshape error: the extents multiply past 64 bits");
+        return false;
+    }
     if (inferred >= 0) {
         if (outputCount == 0) {
             EkDebugLogError("Reshape error: the known extents multiply to 0");
             return false;
         }
-        extents[size_t(inferred)] = int32_t(inputCount / outputCount);
-        outputCount *= extents[size_t(inferred)];
+        const int64_t inferredExtent = inputCount / outputCount;
+        if (inferredExtent > std::numeric_limits<int32_t>::max() ||
+            inferredExtent < std::numeric_limits<int32_t>::min()) {
+            EkDebugLogError("Reshape error: the inferred extent leaves 32 bits");
+            return false;
+        }
+        extents[size_t(inferred)] = int32_t(inferredExtent);
+        outputCount *= inferredExtent;
     }
     if (inputCount != outputCount) {
         EkDebugLogError("Reshape error: %d -> %d!", int32_t(inputCount), int32_t(outputCount));

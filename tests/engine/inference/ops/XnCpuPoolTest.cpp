@@ -61,6 +61,27 @@ def pool_case(shape, seed=0, **f):
     return case(buffer, [('x', x)], [('y', pool_reference(x, f))], label=str((shape, f)))
 )";
 
+// A pool execution over a packed 1 x 4 x 5 x 5 input and a 4 x 4 output,
+// sized by hand, for resizes the size rule would not let through.
+struct SPoolResize {
+    explicit SPoolResize(const xn::Op* op)
+    {
+        XnRegisterCpuOps();
+        pool.reset(backend->OnCreate({input.get()}, {output.get()}, op));
+    }
+    CXnErrorCode resize(const xn::Op* op)
+    {
+        return pool->OnResize({input.get()}, {output.get()}, op);
+    }
+
+    std::unique_ptr<CXnCpuBackend, XnReleased> backend{new CXnCpuBackend(2, 0, 0, 0)};
+    XnTensorPtr input{
+        CXnTensor::Create({1, 4, 5, 5}, CXnElementType{}, nullptr, CXnTensorLayout::NC4HW4)};
+    XnTensorPtr output{
+        CXnTensor::Create({1, 4, 4, 4}, CXnElementType{}, nullptr, CXnTensorLayout::NC4HW4)};
+    std::unique_ptr<CXnExecution, XnReleased> pool;
+};
+
 } // namespace
 
 TEST(XnCpuPool, OnnxPoolsMatchTheReferenceOverKernelsStridesAndPads)
@@ -147,16 +168,43 @@ emit_cases([case(buffer, [], [])])
     // The execution itself refuses the stride, whatever sized its output.
     const xn::XnModel* model = xn::GetXnModel(cases[0].model.data());
     const xn::Op* op = model->ops()->Get(1);
-    XnRegisterCpuOps();
-    std::unique_ptr<CXnCpuBackend, XnReleased> backend(new CXnCpuBackend(2, 0, 0, 0));
-    XnTensorPtr input(
-        CXnTensor::Create({1, 4, 5, 5}, CXnElementType{}, nullptr, CXnTensorLayout::NC4HW4));
-    XnTensorPtr output(
-        CXnTensor::Create({1, 4, 4, 4}, CXnElementType{}, nullptr, CXnTensorLayout::NC4HW4));
-    std::unique_ptr<CXnExecution, XnReleased> pool(
-        backend->OnCreate({input.get()}, {output.get()}, op));
-    ASSERT_NE(pool, nullptr);
+    SPoolResize rig(op);
+    ASSERT_NE(rig.pool, nullptr);
     capture.clear();
-    EXPECT_EQ(pool->OnResize({input.get()}, {output.get()}, op), CXnErrorCode::NotSupported);
+    EXPECT_EQ(rig.resize(op), CXnErrorCode::NotSupported);
     EXPECT_TRUE(capture.contains("Pooling: stride must be at least 1 (0, 1)")) << capture.text();
+}
+
+// Pads reach the window's 32-bit arithmetic straight from the model: a
+// negative pad, or one whose padded plane leaves that range, is refused at
+// resize whatever sized the output.
+TEST(XnCpuPool, PadsOutsideTheWindowRangeAreRefusedAtResize)
+{
+    struct Case {
+        int32_t pad;
+        CXnErrorCode code;
+    };
+    // 23171 pads a 5 x 5 plane to 46347 a side, whose area just passes 2^31.
+    for (const Case c :
+         {Case{1, CXnErrorCode::NoError}, Case{-343182, CXnErrorCode::NotSupported},
+          Case{1 << 30, CXnErrorCode::NotSupported}, Case{23171, CXnErrorCode::NotSupported}}) {
+        const std::string script = std::string(kPoolModels) + "pad = " + std::to_string(c.pad) +
+                                   R"(
+buffer = model_buffer([
+    op(34, None, [0], name='x', params=Table('XnInputParams', dims=i32(1, 4, 5, 5), data_format=2)),
+    op(47, [0], [1], name='pool', params=Table('XnPoolParams', type=1, kernel_x=2, kernel_y=2,
+                                               stride_x=1, stride_y=1, pad_x=pad, pad_y=pad)),
+], ['x', 'y'], ['y'])
+emit_cases([case(buffer, [], [])])
+)";
+        const std::vector<XnOpCase> cases = XnRunOpCaseScript(script);
+        ASSERT_EQ(cases.size(), 1u);
+        const xn::Op* op = xn::GetXnModel(cases[0].model.data())->ops()->Get(1);
+        SPoolResize rig(op);
+        ASSERT_NE(rig.pool, nullptr);
+        EkLogCapture capture;
+        EXPECT_EQ(rig.resize(op), c.code) << c.pad;
+        EXPECT_EQ(capture.contains("window out of range"), c.code != CXnErrorCode::NoError)
+            << c.pad << ": " << capture.text();
+    }
 }
