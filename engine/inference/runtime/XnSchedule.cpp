@@ -69,13 +69,21 @@ void Insert(std::set<int32_t>* set, const flatbuffers::Vector<int32_t>* indexes)
 
 // An Input op's tensor takes its declared shape, the config's width and
 // height overriding a 4-dimensional one; false when an extent stays unknown.
+// A shape of more dimensions than a tensor holds leaves it with none.
 bool DescribeInput(const xn::Op* op, CXnTensor* tensor, const CXnScheduleConfig& config)
 {
     const xn::XnInputParams* params = op->params_as_XnInputParams();
     bool known = true;
     const auto* dims = params->dims();
     tensor->dimensions = dims ? int32_t(dims->size()) : 0;
-    for (int32_t j = 0; j < tensor->dimensions && j < CXnTensor::kMaxDimensions; ++j) {
+    if (tensor->dimensions > CXnTensor::kMaxDimensions) {
+        EkDebugLogError("Input %s has %d dimensions, more than %d!",
+                        op->name() ? op->name()->c_str() : "", tensor->dimensions,
+                        CXnTensor::kMaxDimensions);
+        tensor->dimensions = 0;
+        return false;
+    }
+    for (int32_t j = 0; j < tensor->dimensions; ++j) {
         int32_t extent = dims->Get(flatbuffers::uoffset_t(j));
         if (j == 0 && extent == -1)
             extent = 1;

@@ -153,6 +153,8 @@ TEST(XnSchedule, InputShapesTakeOverridesByDataFormat)
         {{2, 3, 8, 8}, xn::XnDataFormat_NC4HW4, 320, 240, {2, 3, 240, 320}, true},
         {{1, -1, 8, 8}, xn::XnDataFormat_NCHW, -1, -1, {1, -1, 8, 8}, false},
         {{5, 7}, xn::XnDataFormat_NCHW, 320, 240, {5, 7}, true},
+        // More dimensions than a tensor holds: none, and never ready.
+        {{1, 1, 1, 1, 1, 1, 1}, xn::XnDataFormat_NCHW, -1, -1, {}, false},
     };
     for (const auto& c : cases) {
         XnTestModel model({{kInput, "in", {}, {0}, c.dims, c.format}, {kReLU, "r", {0}, {1}}},
