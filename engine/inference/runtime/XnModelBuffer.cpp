@@ -3,6 +3,8 @@
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/inference/runtime/XnOpType.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr flatbuffers::uoffset_t kMaxDepth = 64;
@@ -50,6 +52,21 @@ bool IndexesInRange(const flatbuffers::Vector<int32_t>* indexes, int64_t tensorC
     return true;
 }
 
+// A tensor among both the inputs and the outputs of `op`, or -1: an op that
+// writes what it reads would size the tensor anew over the memory it was
+// given for the old shape.
+int32_t ReadAndWritten(const xn::Op* op)
+{
+    const auto* inputs = op->inputs();
+    const auto* outputs = op->outputs();
+    for (flatbuffers::uoffset_t i = 0; inputs && outputs && i < outputs->size(); ++i) {
+        const int32_t tensor = outputs->Get(i);
+        if (std::find(inputs->begin(), inputs->end(), tensor) != inputs->end())
+            return tensor;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool XnCheckModelGraph(const xn::XnModel* model)
@@ -64,6 +81,12 @@ bool XnCheckModelGraph(const xn::XnModel* model)
             !IndexesInRange(op->outputs(), tensorCount, &bad)) {
             EkDebugLogError("Invalid Model, the %u op (%s) uses tensor %d of %lld!", i, name, bad,
                             static_cast<long long>(tensorCount));
+            return false;
+        }
+        const int32_t both = ReadAndWritten(op);
+        if (both >= 0) {
+            EkDebugLogError("Invalid Model, the %u op (%s) writes tensor %d, which it reads!", i,
+                            name, both);
             return false;
         }
         if (op->type() == XnOpType_Input &&

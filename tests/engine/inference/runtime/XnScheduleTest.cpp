@@ -183,6 +183,10 @@ TEST(XnSchedule, OpTensorIndexesMustNameATensor)
         {{{kReLU, "", {0}, {1}}}, {}, "the 0 op () uses tensor 0 of 0!"},
         {{XnTestOp::BareInput("bare", {0})}, {"t0"}, "the 0 op (bare) is an input"},
         {{{kInput, "dry", {}, {}, {1}}}, {"t0"}, "the 0 op (dry) is an input"},
+        // Writing what it reads would size the tensor anew over its memory.
+        {{{kReLU, "ok", {0}, {1}}, {kReLU, "self", {1}, {2, 1}}},
+         {"t0", "t1", "t2"},
+         "the 1 op (self) writes tensor 1, which it reads!"},
     };
     EkLogCapture capture;
     for (const auto& c : cases) {
