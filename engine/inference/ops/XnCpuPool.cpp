@@ -14,12 +14,12 @@ namespace {
 
 constexpr int64_t kLargestExtent = std::numeric_limits<int32_t>::max();
 
-// The window's arithmetic runs in 32 bits: negative pads, and pads,
-// strides or kernels whose padded plane or last window leaves that range,
-// are refused.
+// The window's arithmetic runs in 32 bits: empty kernels, negative pads,
+// and pads, strides or kernels whose padded plane or last window leaves
+// that range, are refused.
 bool WindowFits(const XnPoolWindow& w, const XnPlaneExtents& in, const XnPlaneExtents& out)
 {
-    if (w.px < 0 || w.py < 0)
+    if (w.kw < 1 || w.kh < 1 || w.px < 0 || w.py < 0)
         return false;
     const int64_t paddedWidth = in.width + 2 * int64_t(w.px);
     const int64_t paddedHeight = in.height + 2 * int64_t(w.py);
@@ -73,7 +73,8 @@ CXnErrorCode CXnCpuPool::OnResize(const std::vector<CXnTensor*>& inputs,
         w.px = w.py = 0;
     }
     if (!WindowFits(w, in, out)) {
-        EkDebugLogError("Pooling: pads (%d, %d) or window out of range", w.px, w.py);
+        EkDebugLogError("Pooling: kernel (%d, %d), pads (%d, %d) or window out of range", w.kw,
+                        w.kh, w.px, w.py);
         return CXnErrorCode::NotSupported;
     }
     w.excludePadding = params->pad_mode() != xn::XnPadMode_Explicit || params->pads() != nullptr;

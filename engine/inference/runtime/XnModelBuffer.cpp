@@ -4,6 +4,7 @@
 #include "engine/inference/runtime/XnOpType.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -73,6 +74,7 @@ bool XnCheckModelGraph(const xn::XnModel* model)
 {
     const auto* ops = model->ops();
     const int64_t tensorCount = model->tensor_names() ? model->tensor_names()->size() : 0;
+    std::vector<bool> written(size_t(tensorCount), false);
     for (flatbuffers::uoffset_t i = 0; ops && i < ops->size(); ++i) {
         const xn::Op* op = ops->Get(i);
         const char* name = op->name() ? op->name()->c_str() : "";
@@ -82,6 +84,16 @@ bool XnCheckModelGraph(const xn::XnModel* model)
             EkDebugLogError("Invalid Model, the %u op (%s) uses tensor %d of %lld!", i, name, bad,
                             static_cast<long long>(tensorCount));
             return false;
+        }
+        for (flatbuffers::uoffset_t k = 0; op->outputs() && k < op->outputs()->size(); ++k) {
+            const int32_t tensor = op->outputs()->Get(k);
+            if (written[size_t(tensor)]) {
+                EkDebugLogError("Invalid Model, the %u op (%s) writes tensor %d, which another op "
+                                "writes!",
+                                i, name, tensor);
+                return false;
+            }
+            written[size_t(tensor)] = true;
         }
         const int32_t both = ReadAndWritten(op);
         if (both >= 0) {

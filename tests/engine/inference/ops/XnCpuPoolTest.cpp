@@ -175,24 +175,27 @@ emit_cases([case(buffer, [], [])])
     EXPECT_TRUE(capture.contains("Pooling: stride must be at least 1 (0, 1)")) << capture.text();
 }
 
-// Pads reach the window's 32-bit arithmetic straight from the model: a
-// negative pad, or one whose padded plane leaves that range, is refused at
-// resize whatever sized the output.
-TEST(XnCpuPool, PadsOutsideTheWindowRangeAreRefusedAtResize)
+// Pads and kernels reach the window's 32-bit arithmetic straight from the
+// model: an empty kernel, a negative pad, or one whose padded plane leaves
+// that range, is refused at resize whatever sized the output.
+TEST(XnCpuPool, KernelsAndPadsOutsideTheWindowRangeAreRefusedAtResize)
 {
     struct Case {
         int32_t pad;
+        int32_t kernel;
         CXnErrorCode code;
     };
     // 23171 pads a 5 x 5 plane to 46347 a side, whose area just passes 2^31.
     for (const Case c :
-         {Case{1, CXnErrorCode::NoError}, Case{-343182, CXnErrorCode::NotSupported},
-          Case{1 << 30, CXnErrorCode::NotSupported}, Case{23171, CXnErrorCode::NotSupported}}) {
+         {Case{1, 2, CXnErrorCode::NoError}, Case{-343182, 2, CXnErrorCode::NotSupported},
+          Case{1 << 30, 2, CXnErrorCode::NotSupported}, Case{23171, 2, CXnErrorCode::NotSupported},
+          Case{1, 0, CXnErrorCode::NotSupported},
+          Case{1, -2147483645, CXnErrorCode::NotSupported}}) {
         const std::string script = std::string(kPoolModels) + "pad = " + std::to_string(c.pad) +
-                                   R"(
+                                   "\nkernel = " + std::to_string(c.kernel) + R"(
 buffer = model_buffer([
     op(34, None, [0], name='x', params=Table('XnInputParams', dims=i32(1, 4, 5, 5), data_format=2)),
-    op(47, [0], [1], name='pool', params=Table('XnPoolParams', type=1, kernel_x=2, kernel_y=2,
+    op(47, [0], [1], name='pool', params=Table('XnPoolParams', type=1, kernel_x=kernel, kernel_y=2,
                                                stride_x=1, stride_y=1, pad_x=pad, pad_y=pad)),
 ], ['x', 'y'], ['y'])
 emit_cases([case(buffer, [], [])])
@@ -203,8 +206,8 @@ emit_cases([case(buffer, [], [])])
         SPoolResize rig(op);
         ASSERT_NE(rig.pool, nullptr);
         EkLogCapture capture;
-        EXPECT_EQ(rig.resize(op), c.code) << c.pad;
+        EXPECT_EQ(rig.resize(op), c.code) << c.pad << ", " << c.kernel;
         EXPECT_EQ(capture.contains("window out of range"), c.code != CXnErrorCode::NoError)
-            << c.pad << ": " << capture.text();
+            << c.pad << ", " << c.kernel << ": " << capture.text();
     }
 }

@@ -183,10 +183,17 @@ TEST(XnSchedule, OpTensorIndexesMustNameATensor)
         {{{kReLU, "", {0}, {1}}}, {}, "the 0 op () uses tensor 0 of 0!"},
         {{XnTestOp::BareInput("bare", {0})}, {"t0"}, "the 0 op (bare) is an input"},
         {{{kInput, "dry", {}, {}, {1}}}, {"t0"}, "the 0 op (dry) is an input"},
-        // Writing what it reads would size the tensor anew over its memory.
+        // Writing what it or another op already wrote, or what it reads,
+        // would size the tensor anew over its memory.
         {{{kReLU, "ok", {0}, {1}}, {kReLU, "self", {1}, {2, 1}}},
          {"t0", "t1", "t2"},
-         "the 1 op (self) writes tensor 1, which it reads!"},
+         "the 1 op (self) writes tensor 1, which another op writes!"},
+        {{{kReLU, "self", {0}, {1, 0}}},
+         {"t0", "t1"},
+         "the 0 op (self) writes tensor 0, which it reads!"},
+        {{{kReLU, "first", {0}, {1}}, {kReLU, "second", {0}, {1}}},
+         {"t0", "t1"},
+         "the 1 op (second) writes tensor 1, which another op writes!"},
     };
     EkLogCapture capture;
     for (const auto& c : cases) {
