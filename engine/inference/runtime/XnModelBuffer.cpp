@@ -68,6 +68,21 @@ int32_t ReadAndWritten(const xn::Op* op)
     return -1;
 }
 
+// An output of `op` that an op before it already wrote, or -1; marks the
+// outputs as written. A second writer would size the tensor anew over the
+// first one's memory.
+int32_t Rewritten(const xn::Op* op, std::vector<bool>* written)
+{
+    const auto* outputs = op->outputs();
+    for (flatbuffers::uoffset_t i = 0; outputs && i < outputs->size(); ++i) {
+        const int32_t tensor = outputs->Get(i);
+        if ((*written)[size_t(tensor)])
+            return tensor;
+        (*written)[size_t(tensor)] = true;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool XnCheckModelGraph(const xn::XnModel* model)
@@ -85,15 +100,12 @@ bool XnCheckModelGraph(const xn::XnModel* model)
                             static_cast<long long>(tensorCount));
             return false;
         }
-        for (flatbuffers::uoffset_t k = 0; op->outputs() && k < op->outputs()->size(); ++k) {
-            const int32_t tensor = op->outputs()->Get(k);
-            if (written[size_t(tensor)]) {
-                EkDebugLogError("Invalid Model, the %u op (%s) writes tensor %d, which another op "
-                                "writes!",
-                                i, name, tensor);
-                return false;
-            }
-            written[size_t(tensor)] = true;
+        const int32_t again = Rewritten(op, &written);
+        if (again >= 0) {
+            EkDebugLogError("Invalid Model, the %u op (%s) writes tensor %d, which another op "
+                            "writes!",
+                            i, name, again);
+            return false;
         }
         const int32_t both = ReadAndWritten(op);
         if (both >= 0) {
