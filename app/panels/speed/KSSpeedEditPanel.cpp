@@ -283,9 +283,12 @@ void CKSSpeedEditPanel::refreshCurvePage()
         return;
     }
     {
-        // The editor hands back its rewritten curve, which is applied again;
-        // opening the page is no edit of the user's, so no step is recorded.
-        const QSignalBlocker quiet(this);
+        // The editor hands back its own rewriting of the curve, with flat
+        // controls and two decimals. Applied to the clip, it would reshape a
+        // curve the editor did not write (a split part's, an older project's)
+        // and retime the clip and everything after it: opening the page is
+        // no edit of the user's, so the clip keeps its curve.
+        const QSignalBlocker quiet(curveSpeedWidget);
         curveSpeedWidget->setCurveString(clip->getClipVariableSpeedCurvesString());
     }
     curveSpeedWidget->show();

@@ -194,27 +194,28 @@ TEST_F(KSSpeedEditPanelTest, NoneLeavesAFlatCurve)
     EXPECT_EQ(steps(), 2);
 }
 
-// Opening the page rewrites the clip's curve with two decimals, which is no
-// edit of the user's, and selects the tile the clip remembers.
-TEST_F(KSSpeedEditPanelTest, OpeningACurveClipReappliesItsCurveWithoutAStep)
+// Opening the page shows the clip's curve in the editor, which is no edit
+// of the user's: the clip keeps its curve, pitch and length, no step is
+// recorded, and the tile the clip remembers is selected.
+TEST_F(KSSpeedEditPanelTest, OpeningACurveClipShowsItsCurveWithoutChangingIt)
 {
     // Key point 2's outgoing control sits at 0.52, not a third of the way
     // to the next key point as the editor writes it.
     ASSERT_TRUE(
         clip->changeCurvesVariableSpeed(QString(kSpeedMontage).replace("(0.57,", "(0.52,"), false));
     clip->setAttachment("curve", "bulletTime");
-    ASSERT_NEAR(relativeXs(clip->getClipVariableSpeedCurvesString())[8], 0.52, 0.005);
+    const QString curve = clip->getClipVariableSpeedCurvesString();
+    const int64_t out = clip->getOutPoint();
+    ASSERT_NEAR(relativeXs(curve)[8], 0.52, 0.005);
     panel->setClip(clip);
     const int before = steps();
     openCurvePage();
     EXPECT_EQ(steps(), before);
-    const QString reapplied = clip->getClipVariableSpeedCurvesString();
-    EXPECT_NEAR(relativeXs(reapplied)[8], 0.57, 0.005);
-    ASSERT_TRUE(clip->changeCurvesVariableSpeed(editor()->curveString(), true));
-    EXPECT_EQ(clip->getClipVariableSpeedCurvesString(), reapplied);
+    EXPECT_EQ(clip->getClipVariableSpeedCurvesString(), curve);
+    EXPECT_EQ(clip->getOutPoint(), out);
+    EXPECT_FALSE(clip->getKeepAudioPitch());
     EXPECT_TRUE(panel->curvePage()->isVisible());
-    EXPECT_TRUE(sameCurve(clip->getClipVariableSpeedCurvesString(), editor()->curveString()));
-    EXPECT_TRUE(clip->getKeepAudioPitch());
+    EXPECT_EQ(KSSpeedCurveText::readKeyPoints(editor()->curveString(), 500).size(), 6);
     EXPECT_EQ(panel->presetList()->selectedTile(), tile("bulletTime"));
 }
 
@@ -464,4 +465,28 @@ TEST_F(KSSpeedEditPanelTest, ExportAfterBulletTimeLastsTheClipsNewDuration)
                                  clip->getOutPoint()));
     auto fields = EkProbeFields(output);
     EXPECT_NEAR(std::stod(fields["format.duration"]) * kSecond, double(duration), kSecond / 25.0);
+}
+
+// The parts of a split curve clip carry the halves of its curve, which the
+// editor would write otherwise: selecting them on the open curve page
+// leaves both parts, and the timeline's length, as the split made them.
+TEST_F(KSSpeedEditPanelTest, SelectingThePartsOfASplitCurveClipKeepsTheirTimes)
+{
+    openCurvePage();
+    choose("montage");
+    const int64_t end = clip->getOutPoint();
+    const int64_t cut = clip->getInPoint() + (end - clip->getInPoint()) * 2 / 5;
+    ASSERT_TRUE(track->splitClip(0, cut));
+    CKSClip* left = track->getClipByIndex(0);
+    CKSClip* right = track->getClipByIndex(1);
+    const int64_t seam = left->getTrimOut();
+    const int before = steps();
+    for (CKSClip* part : {left, right, left})
+        panel->setClip(part);
+    EXPECT_EQ(left->getOutPoint(), cut);
+    EXPECT_EQ(right->getInPoint(), cut);
+    EXPECT_EQ(right->getOutPoint(), end);
+    EXPECT_EQ(left->getTrimOut(), seam);
+    EXPECT_EQ(right->getTrimIn(), seam);
+    EXPECT_EQ(steps(), before);
 }
