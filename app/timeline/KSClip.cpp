@@ -165,6 +165,13 @@ int64_t CKSClip::getTimelinePosByClipPosCurvesVariableSpeed(int64_t filePosition
                         : filePosition;
 }
 
+int64_t CKSClip::filePositionAt(int64_t timelinePosition) const
+{
+    if (isVariableSpeed())
+        return getClipPosByTimelinePosCurvesVariableSpeed(timelinePosition);
+    return int64_t(float(getTrimIn()) + getSpeed() * float(timelinePosition - getInPoint()));
+}
+
 int64_t CKSClip::changeTrimInPoint(int64_t trimIn, bool ripple)
 {
     if (!m_engineClip)

@@ -48,6 +48,9 @@ public:
     // clip the position comes back unchanged.
     int64_t getClipPosByTimelinePosCurvesVariableSpeed(int64_t timelinePosition) const;
     int64_t getTimelinePosByClipPosCurvesVariableSpeed(int64_t filePosition) const;
+    // The file position of the frame the clip shows at the timeline position,
+    // under its curve or its constant speed.
+    int64_t filePositionAt(int64_t timelinePosition) const;
 
     // Trim edits answer the resulting trim point, -1 without an engine clip.
     // A ripple edit moves the following clips, so the whole track follows.

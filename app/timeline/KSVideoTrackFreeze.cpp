@@ -7,14 +7,6 @@ namespace {
 // How long a freeze clip plays, in microseconds.
 constexpr int64_t kFreezeDuration = 4000000;
 
-// The file position of the frame the clip shows at the timeline position.
-int64_t filePositionAt(const CKSClip& clip, int64_t position)
-{
-    if (clip.isVariableSpeed())
-        return clip.getClipPosByTimelinePosCurvesVariableSpeed(position);
-    return int64_t(float(clip.getTrimIn()) + clip.getSpeed() * float(position - clip.getInPoint()));
-}
-
 } // namespace
 
 bool CKSVideoTrack::insertFreezeFrameClip(int clipIndex, int64_t position)
@@ -24,7 +16,7 @@ bool CKSVideoTrack::insertFreezeFrameClip(int clipIndex, int64_t position)
     const CKSClip* clip = getClipByIndex(unsigned(clipIndex));
     if (!clip)
         return false;
-    const int64_t frame = filePositionAt(*clip, position);
+    const int64_t frame = clip->filePositionAt(position);
     const bool split = splitClip(unsigned(clipIndex), position);
     clip = getClipByIndex(unsigned(clipIndex));
     if (!clip)

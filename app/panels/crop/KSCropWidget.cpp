@@ -178,9 +178,13 @@ QRectF CKSCropWidget::videoAreaInView(const QSizeF& size)
 
 void CKSCropWidget::seekCropTimeline()
 {
-    if (const QSharedPointer<CKSTimeline> cropTimeline = m_cropTimeline.toStrongRef())
-        CKSEngineManager::getInstance()->seekTimeline(cropTimeline.data(), m_position,
-                                                      kSeekSizeMode, 0);
+    // The crop timeline plays the whole file: the preview shows the frame the
+    // clip shows at its position, past the clip's trim and under its speed.
+    const QSharedPointer<CKSTimeline> cropTimeline = m_cropTimeline.toStrongRef();
+    if (cropTimeline && m_clip)
+        CKSEngineManager::getInstance()->seekTimeline(
+            cropTimeline.data(), m_clip->filePositionAt(m_clip->getInPoint() + m_position),
+            kSeekSizeMode, 0);
 }
 
 void CKSCropWidget::initCropRect()

@@ -55,6 +55,7 @@ public:
     CKSTimeline* cropTimeline() const { return m_cropTimeline.toStrongRef().data(); }
     CKSVideoClipFilter* previewTransform() const { return m_previewTransform; }
     QSize videoSize() const { return m_videoSize; }
+    // The preview's place in the clip, from the clip's start on the timeline.
     int64_t position() const { return m_position; }
     float rotationZoom() const { return m_rotationZoom; }
 

@@ -36,7 +36,7 @@ namespace {
 
 TEST(KSCropWidgetXvfb, DialogCasesRunUnderAnXServer)
 {
-    KSRunXvfbChildren("KSCropWidgetTest.*", 10, true, "1920x1080x24");
+    KSRunXvfbChildren("KSCropWidgetTest.*", 11, true, "1920x1080x24");
 }
 
 class KSCropWidgetTest : public KSEngineManagerFixture {
@@ -344,6 +344,38 @@ TEST_F(KSCropWidgetTest, ThePreviewStartsAtThePlayheadInsideTheClipElseAtItsStar
     auto* slider = child<CKSPrograssSlider>("slider_prograss");
     EXPECT_EQ(slider->maximum(), 10000);
     EXPECT_EQ(slider->value(), 2000);
+}
+
+// The crop timeline plays the whole file; the preview shows the frame the
+// clip shows at its position, past its trim and under its speed, and so
+// does the slider.
+TEST_F(KSCropWidgetTest, ThePreviewShowsTheClipsOwnFrames)
+{
+    struct SCase {
+        const char* what;
+        int64_t trimIn;
+        double speed;
+        int64_t playheadInClip, filePosition, sliderInClip, sliderFilePosition;
+    } cases[] = {
+        {"trimmed", 3 * kSecond, 1.0, 2 * kSecond, 5 * kSecond, kSecond, 4 * kSecond},
+        {"trimmed at twice the speed", kSecond, 2.0, 3 * kSecond / 2, 4 * kSecond, kSecond / 2,
+         2 * kSecond},
+    };
+    for (const SCase& c : cases) {
+        CKSVideoClip* clip = placeClip(makeWide());
+        ASSERT_EQ(clip->changeTrimInPoint(c.trimIn, true), c.trimIn) << c.what;
+        clip->changeSpeed(c.speed, true);
+        ASSERT_TRUE(manager->seekTimeline(project, clip->getInPoint() + c.playheadInClip, 0,
+                                          CEkStreamingContext::kSeekWithoutLiveWindow));
+        open(clip);
+        EXPECT_EQ(dialog->position(), c.playheadInClip) << c.what;
+        EXPECT_EQ(manager->getTimelineCurrentPosition(dialog->cropTimeline()), c.filePosition)
+            << c.what;
+        dialog->on_prograssValueChanged(c.sliderInClip);
+        EXPECT_EQ(manager->getTimelineCurrentPosition(dialog->cropTimeline()), c.sliderFilePosition)
+            << c.what;
+        dialog.reset();
+    }
 }
 
 TEST_F(KSCropWidgetTest, ClipsLongerThan36MinutesKeepTheirTimeOnTheSlider)
