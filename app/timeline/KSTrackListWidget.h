@@ -152,6 +152,9 @@ private:
     int modelIndexForNewRow(CKSTrackWidget* curTrackWidget, InsertPosLineRegion direct,
                             CKSClipWidget* clip) const;
     AddedClipInfo addedInfoFor(CKSClipWidget* clip, int rowKind) const;
+    // A dropped clip with no insert line shown goes onto the row it floats
+    // over, when that row takes it there; false when it does not.
+    bool addOnFloatingRow(CKSClipWidget* clip);
     // Paste, one record at a time; false stops the paste.
     bool pasteVideoRecord(const SKSClipRecord& record, int64_t timeMs, bool useSelectedRow);
     bool pasteAudioRecord(const SKSClipRecord& record, int64_t timeMs, bool audioBelowMain);

@@ -495,6 +495,15 @@ void CKSTrackListWidget::dragMoveEvent(QDragMoveEvent* event)
     QListWidget::dragMoveEvent(event);
 }
 
+bool CKSTrackListWidget::addOnFloatingRow(CKSClipWidget* clip)
+{
+    CKSTrackWidget* row = clip->trackWidget();
+    if (!rowAcceptsClip(row, clip) || !row->canPlaceClip(clip->getInPoint(), clip))
+        return false;
+    emit addedClip(row, clip, addedInfoFor(clip, row->getTrackType()));
+    return true;
+}
+
 void CKSTrackListWidget::dropEvent(QDropEvent* event)
 {
     CKSClipWidget* current = CKSTrackWidget::curClipWidget();
@@ -508,7 +517,17 @@ void CKSTrackListWidget::dropEvent(QDropEvent* event)
     const int64_t in = m_mainRow->xToTime(current->x());
     const int64_t length = info.duration / 1000;
     current->setTimes(in, in + length, length);
-    onAddNewTrack(m_mainRow->getInsertLineTrack(), m_mainRow->getInsertLineRegion(), current);
+    if (CKSTrackWidget* lineRow = m_mainRow->getInsertLineTrack()) {
+        onAddNewTrack(lineRow, m_mainRow->getInsertLineRegion(), current);
+    }
+    else if (!addOnFloatingRow(current)) {
+        // Settled, the clip would stay on screen with nothing under it in
+        // the project: the add ends as a cancelled one.
+        onShowInsertPosLine(nullptr, BelowRow, false);
+        onClipAddStateChanged(AddIdle);
+        event->ignore();
+        return;
+    }
     onShowInsertPosLine(nullptr, BelowRow, false);
     m_addState = AddAdded;
     settleFloatingClip();

@@ -73,6 +73,13 @@ protected:
     bool dropItem(CKSTrackWidget* row, const SKSAssetItemInfo& record, QPoint at,
                   const QByteArray& payload = QByteArray())
     {
+        return dragAndDrop(record, row, at, row, at, payload);
+    }
+    // Drags the record over the row at the point, then moves on to the
+    // other widget and lets go there.
+    bool dragAndDrop(const SKSAssetItemInfo& record, QWidget* over, QPoint at, QWidget* dropOn,
+                     QPoint dropAt, const QByteArray& payload = QByteArray())
+    {
         QWidget source;
         CKSAssetDrag drag(&source, CKSAssetDrag::ClipTargets::TrackRowsAndTrackList);
         bool accepted = false;
@@ -81,11 +88,22 @@ protected:
             forged.setData("clipvideomimedata", payload);
             const QMimeData* data = payload.isEmpty() ? running->mimeData() : &forged;
             QDragEnterEvent enter(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(row, &enter);
+            QApplication::sendEvent(over, &enter);
             QDragMoveEvent move(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(row, &move);
-            QDropEvent drop(at, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(row, &drop);
+            QApplication::sendEvent(over, &move);
+            if (dropOn != over) {
+                // The toolkit hands moves and the drop to the widget that
+                // took the last enter.
+                QDragLeaveEvent leave;
+                QApplication::sendEvent(over, &leave);
+                QDragEnterEvent enterOn(dropAt, Qt::MoveAction, data, Qt::LeftButton,
+                                        Qt::NoModifier);
+                QApplication::sendEvent(dropOn, &enterOn);
+                QDragMoveEvent moveOn(dropAt, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(dropOn, &moveOn);
+            }
+            QDropEvent drop(dropAt, Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(dropOn, &drop);
             accepted = drop.isAccepted();
         };
         drag.exec(record, nullptr, record.itemType);
@@ -115,7 +133,7 @@ TEST(KSTrackWidgetDropsTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSTrackWidgetDrops.*", 6, true);
+    KSRunXvfbChildren("KSTrackWidgetDrops.*", 7, true);
 }
 
 // A second effect dropped on a clip replaces the first; each drop is
@@ -274,3 +292,37 @@ TEST_F(KSTrackWidgetDrops, UnknownTokensAreIgnored)
 }
 
 } // namespace
+
+// A clip let go over the gap between two rows, with no insert line shown,
+// goes onto the row it floated over; what stays on screen is in the project.
+TEST_F(KSTrackWidgetDrops, AClipLetGoBetweenRowsLandsOnTheRowItFloatedOver)
+{
+    showMainTrack({5000});
+    CKSVideoTrack* upper = timeline->appendVideoTrack();
+    upper->uiIndex = 1;
+    upper->appendClipWithTrim(makeClip("upper.mp4", 2, "320x240"), 0, 2000 * kMsec);
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+    fitRulerToContent();
+    CKSTrackListWidget* list = panel->trackListWidget();
+    int upperIndex = -1;
+    for (int row = 0; row < list->count(); ++row)
+        if (list->trackAt(row) && list->trackAt(row)->track() == upper)
+            upperIndex = row;
+    ASSERT_GE(upperIndex, 0);
+    CKSTrackWidget* upperRow = list->trackAt(upperIndex);
+    // The gap between the upper row and the main row, in the list's viewport.
+    const QRect upperRect = list->visualItemRect(list->item(upperIndex));
+    const QRect mainRect = list->visualItemRect(list->item(list->rowOfTrack(mainRow())));
+    const int gapY = (upperRect.bottom() + mainRect.top()) / 2;
+    ASSERT_EQ(list->itemAt(QPoint(xOf(3000), gapY)), nullptr) << "no gap between the rows";
+
+    const QString path = makeClip("dropped.mp4", 2, "320x240");
+    EXPECT_TRUE(dragAndDrop(record(KSItemVideo, path.toStdString(), 2000000, "dropped.mp4"),
+                            upperRow, rowPointAt(3000), list->viewport(), QPoint(xOf(3000), gapY)));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(upper->clipCount(), 2);
+    EXPECT_EQ(upper->getClipByIndex(1)->currentPath.toQString(), path);
+    EXPECT_EQ(upperRow->clipWidgets().size(), 2);
+    EXPECT_EQ(list->floatingClipWidget(), nullptr);
+    EXPECT_EQ(steps(), QStringList({"createClip"}));
+}
