@@ -251,6 +251,11 @@ void CKSClipEditPanel::setClip(CKSClip* clip)
     if (isImageFile(clip->currentPath)) {
         m_btnAudio->hide();
         m_btnSpeed->hide();
+        // A picture has neither page: one of them left open from the clip
+        // before would show under tabs that do not name it.
+        QWidget* shown = form->stackedWidget->currentWidget();
+        if (shown == form->pageAudio || shown == form->pageSpeed)
+            m_btnFrame->click();
     }
     if (dynamic_cast<CKSAudioClip*>(clip)) {
         m_btnAudio->click();

@@ -43,6 +43,21 @@ TEST_F(KSClipEditPanelTest, TabsFollowTheKindOfClip)
     panel->setClip(addVideoClip());
     EXPECT_EQ(shownTabs(), QStringList({"Frame", "Audio", "Speed", "Animation", "Adjust"}));
     EXPECT_EQ(pages->currentWidget(), panel->audioPanel());
+
+    // A picture shown with the sound or speed page open goes to its Frame tab.
+    auto tab = [this](const QString& text) {
+        for (QToolButton* button : panel->findChildren<QToolButton*>("btn_12px"))
+            if (button->text() == text)
+                return button;
+        return static_cast<QToolButton*>(nullptr);
+    };
+    for (const char* hidden : {"Audio", "Speed"}) {
+        panel->setClip(addVideoClip());
+        tab(hidden)->click();
+        panel->setClip(addImageClip());
+        EXPECT_EQ(pages->currentWidget(), child<QWidget>("pageFrame")) << hidden;
+        EXPECT_TRUE(tab("Frame")->isChecked()) << hidden;
+    }
 }
 
 // The Base page writes the positioner relative to the crop: opacity as it
