@@ -309,13 +309,27 @@ void CKSTimeLineWidget::pasteItemRecord(const SKSAssetItemInfo& info, bool detac
     }
     int64_t position = getNeedleTime() / 1000;
     CKSClipWidget* current = CKSTrackWidget::curClipWidget();
+    // The clip whose sound is detached, found again by place: the paste may
+    // rebuild the rows and their models.
+    QPointer<CKSTrack> sourceTrack;
+    int sourceIndex = -1;
     if (detach && current) {
         record.trimIn = current->trimIn;
         record.trimOut = current->trimOut;
         position = current->getInPoint();
+        if (CKSTrackWidget* row = current->trackWidget()) {
+            sourceTrack = row->track();
+            sourceIndex = row->indexOfClipWidget(current);
+        }
     }
-    if (m_trackList->pasteRecords(position, {record}, false, detach) > 0)
-        closeAdding(currentTimeline());
+    if (m_trackList->pasteRecords(position, {record}, false, detach) <= 0)
+        return;
+    // Its sound now plays from the audio row: left on, it would play twice.
+    if (CKSClip* source = sourceTrack && sourceIndex >= 0
+                              ? sourceTrack->getClipByIndex(unsigned(sourceIndex))
+                              : nullptr)
+        source->setVolume(0.0f);
+    closeAdding(currentTimeline());
 }
 
 void CKSTimeLineWidget::closeAdding(CKSTimeline* timeline)

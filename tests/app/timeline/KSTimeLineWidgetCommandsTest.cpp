@@ -274,6 +274,35 @@ TEST_F(KSTimeLineWidgetCommandsTest, UndoAndRedoThroughToolbarAndMenuGiveTheSame
     EXPECT_EQ(projectXml(), after);
 }
 
+// Detaching a clip's sound puts the same stretch of its file on an audio
+// row under the main row and silences the clip, which would otherwise play
+// it a second time; one step, undone together.
+TEST_F(KSTimeLineWidgetCommandsTest, DetachedSoundMovesToAnAudioRowAndLeavesTheClipSilent)
+{
+    showMainTrack({6000, 4000});
+    fitRulerToContent();
+    manager->saveCurrentOperator("seed");
+    const QByteArray before = projectXml();
+    CKSVideoTrack* main = timeline->getVideoTrackByIndex(1);
+    const int64_t trimIn = main->getClipByIndex(1)->getTrimIn();
+    select(mainRow()->clipWidgets().last());
+    panel->findMenuAction("AVSplite")->trigger();
+
+    ASSERT_EQ(timeline->audioTrackCount(), 1);
+    CKSAudioTrack* audio = timeline->getAudioTrackByIndex(0);
+    ASSERT_EQ(audio->clipCount(), 1);
+    const CKSClip* sound = audio->getClipByIndex(0);
+    EXPECT_EQ(sound->getInPoint(), 6000 * kMsec);
+    EXPECT_EQ(sound->getTrimIn(), trimIn);
+    EXPECT_EQ(sound->getOutPoint(), 10000 * kMsec);
+    EXPECT_EQ(main->getClipByIndex(1)->getVolume(), 0.0f);
+    EXPECT_EQ(main->getClipByIndex(0)->getVolume(), 1.0f);
+    EXPECT_EQ(steps(), QStringList({"seed", "add clip"}));
+
+    panel->on_btn_undo_clicked();
+    EXPECT_EQ(projectXml(), before);
+}
+
 } // namespace
 
 namespace {
