@@ -33,7 +33,8 @@ public:
     virtual bool noBackground() const = 0;
     virtual CEkString transition3dFilePath(uint32_t aspectFlag) const = 0;
     virtual CEkString wipeMaskFilePath(uint32_t aspectFlag) const = 0;
-    virtual CEkString wipeOverlayDescription(uint32_t aspectFlag) const = 0;
+    // Empty when the wipe has no overlay.
+    virtual CEkString wipeOverlayFilePath(uint32_t aspectFlag) const = 0;
     // The storyboard filters the transition draws with, in package order.
     virtual int filterCount() const = 0;
     virtual CEkString filterDescriptionFilePath(int index, uint32_t aspectFlag) const = 0;

@@ -173,7 +173,7 @@ void CEkProjVideoTransition::onTimelineAspectRatioChanged(uint32_t aspectFlag)
     else {
         instance->setStringVal("Mask Description File", package->wipeMaskFilePath(aspectFlag));
         instance->setStringVal("Overlay Description File",
-                               package->wipeOverlayDescription(aspectFlag));
+                               package->wipeOverlayFilePath(aspectFlag));
         instance->setBooleanVal("No Background", package->noBackground());
     }
     loadPackageSubFx(*package, aspectFlag);

@@ -19,8 +19,8 @@ public:
     CEkString transition3dFilePath(uint32_t aspectFlag) const override;
     CEkString wipeMaskFilePath(uint32_t aspectFlag) const override;
     // Empty when the package has no overlay file for the ratio.
-    CEkString wipeOverlayFilePath(uint32_t aspectFlag) const;
-    CEkString wipeOverlayDescription(uint32_t aspectFlag) const override;
+    CEkString wipeOverlayFilePath(uint32_t aspectFlag) const override;
+    CEkString wipeOverlayDescription(uint32_t aspectFlag) const;
     int filterCount() const override { return int(m_filterNames.size()); }
     // Empty for an index outside the filters.
     CEkString filterDescriptionFilePath(int index, uint32_t aspectFlag) const override;

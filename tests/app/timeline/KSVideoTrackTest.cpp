@@ -12,6 +12,9 @@
 #include "tests/support/EkPackedAssetFixture.h"
 #include "tests/support/EkTestTimes.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <limits>
 #include <string>
 #include <vector>
@@ -53,6 +56,58 @@ protected:
             QString::fromStdString(
                 EkMakeVideoTransitionPackage(folder, "5eed0101-1234-4abc-8def-000000000101")),
             1);
+    }
+    // A wipe that cuts over at its middle under an overlay of a black
+    // picture, opaque from 40 % to 60 % of the transition.
+    QString installBlackingWipe()
+    {
+        const auto png = [](Qt::GlobalColor colour) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            QImage picture(64, 64, QImage::Format_RGB32);
+            picture.fill(colour);
+            picture.save(&buffer, "PNG");
+            return bytes.toStdString();
+        };
+        const auto track = [](const char* source, const char* keys) {
+            return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<storyboard "
+                               "sceneWidth=\"1280\" sceneHeight=\"720\"><track source=\"") +
+                   source +
+                   "\" width=\"1280\" height=\"720\" centerX=\"0\" centerY=\"0\" "
+                   "clipStart=\"0\" clipDuration=\"1000\"><effect name=\"transform\">"
+                   "<animation paramName=\"opacity\">" +
+                   keys + "</animation></effect></track></storyboard>\n";
+        };
+        const std::string id = "5eed0102-1234-4abc-8def-000000000102";
+        return manager->installAssetPackage(
+            QString::fromStdString(EkMakePackedAssetPackage(
+                folder, id, "videotransition", 1,
+                {{"info.json", EkPackageInfoJson(id)},
+                 {"black.png", png(Qt::black)},
+                 {"white.png", png(Qt::white)},
+                 {"wipemask.xml", track("white.png", "<key time=\"0\" value=\"0\"/><key "
+                                                     "time=\"499\" value=\"0\"/><key "
+                                                     "time=\"500\" value=\"1\"/>")},
+                 {"wipeoverlay.xml",
+                  track("black.png", "<key time=\"0\" value=\"0\"/><key time=\"400\" "
+                                     "value=\"1\"/><key time=\"600\" value=\"1\"/><key "
+                                     "time=\"1000\" value=\"0\"/>")}})),
+            1);
+    }
+    // The mean grey level of the timeline's frame at the time, at half size.
+    double meanGreyAt(int64_t time) const
+    {
+        QImage frame;
+        for (int attempt = 0; attempt < 3 && frame.isNull(); ++attempt)
+            frame = manager->grabImageFromTimeline(timeline, time, 1, 2, 0);
+        EXPECT_FALSE(frame.isNull()) << time;
+        const QImage grey = frame.convertToFormat(QImage::Format_Grayscale8);
+        double sum = 0;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x)
+                sum += grey.constScanLine(y)[x];
+        return grey.isNull() ? -1 : sum / (double(grey.width()) * grey.height());
     }
     CEkProjVideoTrack* engineTrack() const
     {
@@ -209,6 +264,18 @@ TEST_F(KSVideoTrackTest, TransitionsReplaceEachOtherAtACut)
     EXPECT_EQ(entries(), 0);
     EXPECT_EQ(track->setPackagedTransition(1, "5eed0999-1234-4abc-8def-000000000999"), nullptr);
     EXPECT_EQ(entries(), 0);
+}
+
+// A packaged wipe draws its overlay over the cut: the black picture covers
+// the middle frame, which the mask alone would show as the clip after it.
+TEST_F(KSVideoTrackTest, APackagedWipeDrawsItsOverlay)
+{
+    const QString id = installBlackingWipe();
+    ASSERT_FALSE(id.isEmpty());
+    ASSERT_NE(track->setPackagedTransition(0, id), nullptr);
+    EXPECT_GT(meanGreyAt(8 * kSecond), 60.0) << "the clip before the transition";
+    EXPECT_LT(meanGreyAt(10 * kSecond), 4.0) << "the overlay at the cut";
+    EXPECT_GT(meanGreyAt(12 * kSecond), 60.0) << "the clip after the transition";
 }
 
 // The duration is raised by the engine and read back with its mode, for

@@ -79,8 +79,8 @@ private:
     bool m_noBackground;
 };
 
-// A 3D transition ("transition3d.xml") or a wipe ("mask.xml" and the text of
-// "overlay.xml"), with storyboard filters "filter0.xml", "filter1.xml", ...
+// A 3D transition ("transition3d.xml") or a wipe ("mask.xml" and "overlay.xml"),
+// with storyboard filters "filter0.xml", "filter1.xml", ...
 class EkTestVideoTransitionPackage : public IEkVideoTransitionAssetPackage {
 public:
     EkTestVideoTransitionPackage(std::filesystem::path folder, int32_t status, bool is3D,
@@ -102,9 +102,9 @@ public:
     {
         return files.variantPath("mask", flag);
     }
-    CEkString wipeOverlayDescription(uint32_t flag) const override
+    CEkString wipeOverlayFilePath(uint32_t flag) const override
     {
-        return files.variantText("overlay", flag);
+        return files.variantPath("overlay", flag);
     }
     int filterCount() const override { return m_filterCount; }
     CEkString filterDescriptionFilePath(int index, uint32_t flag) const override

@@ -206,7 +206,7 @@ TEST_F(EkProjTransitionTest, PackagedWipeAndPackagesThatAreGone)
     transition->onTimelineAspectRatioChanged(2);
     CEkAppFxInstance* fx = transition->getInstance();
     EXPECT_EQ(stringOf(fx, "Mask Description File"), file("com.tr.wipe", "mask1v1.xml"));
-    EXPECT_EQ(stringOf(fx, "Overlay Description File"), "<overlay 1v1/>");
+    EXPECT_EQ(stringOf(fx, "Overlay Description File"), file("com.tr.wipe", "overlay1v1.xml"));
     EXPECT_TRUE(fx->getBooleanVal("No Background"));
     EXPECT_EQ(stringOf(fx, "Description File"), "");
     CEkAppFxInstance* first = transition->getSubFx(0);
@@ -368,7 +368,7 @@ TEST_F(EkProjTransitionTest, VideoTrackPackagedTransitions)
     fx = transition->getInstance();
     EXPECT_EQ(fx->getDescriptor()->getName(), CEkByteArray("Storyboard Wipe"));
     EXPECT_EQ(stringOf(fx, "Mask Description File"), file("com.tr.wipe", "mask.xml"));
-    EXPECT_EQ(stringOf(fx, "Overlay Description File"), "<overlay />");
+    EXPECT_EQ(stringOf(fx, "Overlay Description File"), file("com.tr.wipe", "overlay.xml"));
     EXPECT_TRUE(fx->getBooleanVal("No Background"));
     transition->release();
 
