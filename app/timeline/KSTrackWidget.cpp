@@ -442,7 +442,8 @@ void CKSTrackWidget::buildEffectRow()
             const int subtype =
                 fx->uiType == 1 ? CKSClipWidget::FilterSubtype : CKSClipWidget::EffectSubtypeFx;
             auto* widget = new CKSEffectClipWidget(CKSClipWidget::EffectKind, subtype);
-            widget->setLabel(fx->name().toQString());
+            // A packaged effect's own name is its package id.
+            widget->setLabel(fx->displayName.isEmpty() ? fx->name().toQString() : fx->displayName);
             widget->setModelObject(fx);
             place(widget, fx);
         }

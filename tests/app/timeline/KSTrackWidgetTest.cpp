@@ -231,7 +231,8 @@ TEST_F(KSTrackWidgetTest, CaptionCarriersShowTheirCaptionsByKind)
 }
 
 // Effect rows show the timeline effects of their index: one widget per
-// effect, or one per "Adjust" group.
+// effect, labelled with its display name (else its own name), or one per
+// "Adjust" group.
 TEST_F(KSTrackWidgetTest, EffectRowsShowEffectsOrAdjustGroups)
 {
     mainRowWithClips({8000});
@@ -244,6 +245,7 @@ TEST_F(KSTrackWidgetTest, EffectRowsShowEffectsOrAdjustGroups)
     mosaic->uiIndex = effects->trackIndex();
     filter->uiIndex = effects->trackIndex();
     filter->uiType = 1;
+    filter->displayName = "Sap";
     std::vector<CKSTimelineFilter*> group;
     for (int i = 0; i < 3; ++i) {
         CKSTimelineFilter* fx = timeline->addBuiltinTimelineVideoFx((i == 2 ? 5000 : 1000) * kMsec,
@@ -259,6 +261,7 @@ TEST_F(KSTrackWidgetTest, EffectRowsShowEffectsOrAdjustGroups)
     EXPECT_EQ(effects->clipWidgetAt(0)->label(), "Mosaic");
     EXPECT_EQ(effects->clipWidgetAt(0)->getModelObject(), mosaic);
     EXPECT_EQ(effects->clipWidgetAt(1)->getEffectType(), CKSClipWidget::FilterSubtype);
+    EXPECT_EQ(effects->clipWidgetAt(1)->label(), "Sap") << "the name it was added with";
     EXPECT_EQ(effects->clipWidgetAt(1)->getInPoint(), 3000);
     EXPECT_EQ(effects->clipWidgetAt(1)->getOutPoint(), 4000);
     EXPECT_EQ(effects->clipWidgetAt(0)->height(), 30);
