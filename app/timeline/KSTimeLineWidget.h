@@ -242,6 +242,8 @@ private:
     // Needle.
     int64_t needleEdgeTime() const;
     int64_t timeAtX(int x) const;
+    // Where the needle's line stands for the time (msec).
+    int needleLineXFor(int64_t time) const;
     int toolbarHeight() const;
     void moveNeedleTo(int x);
     void autoScrollAt(int x);

@@ -43,12 +43,22 @@ int64_t CKSTimeLineWidget::timeAtX(int x) const
     return m_pixPerMsec > 0 ? int64_t(std::llround((x - m_timeZeroX) / m_pixPerMsec)) : 0;
 }
 
+int CKSTimeLineWidget::needleLineXFor(int64_t time) const
+{
+    return std::max(int(std::lround(time * m_pixPerMsec + m_timeZeroX)), m_timeZeroX);
+}
+
 int64_t CKSTimeLineWidget::needleEdgeTime() const
 {
-    // Read at the line, not the widget's left edge: five pixels are a minute
-    // or more at the widest zoom, and commands must act where the user sees
-    // the needle.
-    return timeAtX(m_needle->x() + kNeedleLineX);
+    // Commands act where the user sees the needle. A needle drawn for its
+    // time stands for that time exactly: read back from the pixel it would
+    // be up to half a pixel off (tens of milliseconds when zoomed out), so
+    // that an item added at the needle could start after the frame the
+    // preview shows and be missed there. Elsewhere the time is read at the
+    // line, not at the widget's left edge (five pixels are a minute or more
+    // at the widest zoom).
+    const int line = m_needle->x() + kNeedleLineX;
+    return line == needleLineXFor(m_needleTime) ? m_needleTime : timeAtX(line);
 }
 
 void CKSTimeLineWidget::moveNeedleTo(int x)
@@ -59,8 +69,7 @@ void CKSTimeLineWidget::moveNeedleTo(int x)
 void CKSTimeLineWidget::setNeedleTime(int64_t time)
 {
     m_needleTime = time;
-    const int x = std::max(int(std::lround(time * m_pixPerMsec + m_timeZeroX)), m_timeZeroX);
-    moveNeedleTo(x);
+    moveNeedleTo(needleLineXFor(time));
     updateEditButtons();
 }
 

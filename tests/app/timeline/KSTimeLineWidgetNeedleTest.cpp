@@ -117,6 +117,16 @@ TEST_F(KSTimeLineWidgetNeedleTest, FrameStepsAndEditPointJumps)
     panel->seekToTime(1000000);
     EXPECT_EQ(panel->getNeedleTime(),
               std::llround((panel->needle()->x() + 5 - panel->timeZeroX()) / 1.8) * 1000);
+
+    // Zoomed out, a pixel spans many frames: the needle a frame step placed
+    // still stands for its own time, the frame the preview shows, not for
+    // the time its pixel rounds to.
+    zoomTo(panel->rulerSlider()->minimum());
+    panel->seekToTime(0);
+    panel->stepFrame(true);
+    ASSERT_EQ(panel->needleTime(), 33);
+    EXPECT_EQ(panel->needle()->x() + 5, panel->timeZeroX()) << "still on time zero's pixel";
+    EXPECT_EQ(panel->getNeedleTime(), 33000);
 }
 
 TEST_F(KSTimeLineWidgetNeedleTest, TheToolbarFollowsTheSelectionAndTheNeedle)
