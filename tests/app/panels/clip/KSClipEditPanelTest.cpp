@@ -6,6 +6,7 @@
 #include "app/timeline/KSVideoClipWidget.h"
 #include "tests/app/panels/clip/KSClipPanelFixture.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -240,8 +241,9 @@ TEST_F(KSClipEditPanelTest, AdjustTabShowsTheDefaultRawEffects)
     EXPECT_TRUE(adjustTab->isChecked());
 }
 
-// The Base page as the user sees it, with the rows of a clip's effect and
-// filter above the transform, and the Animation tab with its page buttons.
+// The Base page as the user sees it, with the rows of a clip's effect (its
+// delete button drawn) and filter above the transform, and the Animation
+// tab with its page buttons.
 TEST_F(KSClipEditPanelTest, LooksOfTheBaseAndAnimationPages)
 {
     CKSVideoClip* clip = addVideoClip();
@@ -252,6 +254,12 @@ TEST_F(KSClipEditPanelTest, LooksOfTheBaseAndAnimationPages)
     QCoreApplication::processEvents();
     KSSaveLook(panel.get(), "clip_base");
     EXPECT_TRUE(child<QWidget>("widget_effect")->isVisible());
+    const QImage deleteButton = KSGrabImage(child<QPushButton>("btnEffectDelete"));
+    int light = 0;
+    for (int y = 0; y < deleteButton.height(); ++y)
+        for (int x = 0; x < deleteButton.width(); ++x)
+            light += qGray(deleteButton.pixel(x, y)) > 150;
+    EXPECT_GT(light, 10) << "the effect's delete button shows its cross";
     EXPECT_FALSE(child<QWidget>("widget_Filter")->isVisible());
     EXPECT_GT(child<QWidget>("slider_opacity")->width(), 150) << "the sliders take the width";
 
