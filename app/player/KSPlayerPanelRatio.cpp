@@ -44,8 +44,12 @@ void CKSPlayerPanel::on_ratioBoxChange(const QString& strText)
     const SEkVideoResolution& video = timeline->videoResolution();
     qDebug().noquote()
         << QString("timeline w/h:[%1-%2]").arg(video.imageWidth).arg(video.imageHeight);
-    m_engineManager->seekTimeline(timeline, m_currentTime, kRatioProxyModeLiveWindow, 0);
+    // The preview is drawn for the live window's size at the seek: the
+    // window takes the new shape first, else a picture drawn for the old
+    // one (a narrow portrait, say) stays enlarged and blurred until the next
+    // seek.
     layoutLiveWindow(type);
+    m_engineManager->seekTimeline(timeline, m_currentTime, kRatioProxyModeLiveWindow, 0);
     QTimer::singleShot(kAfterRatioChangeDelayMs, this,
                        [this] { m_engineManager->saveCurrentOperator("timelime ratio change"); });
     QTimer::singleShot(kAfterRatioChangeDelayMs, this, [this] { syncOverlay(); });

@@ -9,6 +9,7 @@
 #include "tests/app/player/KSPlayerTestSupport.h"
 #include "tests/support/EkTestTimes.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QProcess>
 #include <QScreen>
@@ -96,6 +97,34 @@ protected:
         return sum / double(reference.size());
     }
 
+    static std::vector<double> lumaOf(const QImage& picture)
+    {
+        const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+        std::vector<double> luma;
+        for (int y = 0; y < rgb.height(); ++y) {
+            const uchar* row = rgb.constScanLine(y);
+            for (int x = 0; x < rgb.width(); ++x)
+                luma.push_back(0.299 * row[3 * x] + 0.587 * row[3 * x + 1] +
+                               0.114 * row[3 * x + 2]);
+        }
+        return luma;
+    }
+    // The median over the rows of the largest step between neighbours.
+    static double medianSharpestStep(const std::vector<double>& luma, int width)
+    {
+        std::vector<double> steps;
+        for (size_t start = 0; start + width <= luma.size(); start += size_t(width)) {
+            double sharpest = 0;
+            for (size_t x = start + 1; x < start + width; ++x)
+                sharpest = std::max(sharpest, std::fabs(luma[x] - luma[x - 1]));
+            steps.push_back(sharpest);
+        }
+        if (steps.empty())
+            return 0;
+        std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+        return steps[steps.size() / 2];
+    }
+
     // The left channel of what the null device played, from 16-bit frames.
     std::vector<double> playedSamples(int* rate) const
     {
@@ -122,7 +151,7 @@ TEST(KSPlayerPanelLiveTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSPlayerPanelLive.*", 6, true);
+    KSRunXvfbChildren("KSPlayerPanelLive.*", 7, true);
 }
 
 // The timeline plays in the live window with its sound; positions move both
@@ -195,6 +224,30 @@ TEST_F(KSPlayerPanelLive, PlaysWithSoundAndRestsAtTheStartAtTheEnd)
     ASSERT_TRUE(waitFor([&] { return !reports->positions.empty(); }));
     EXPECT_LT(reports->positions.front(), kSecond);
     panel->playButton()->click();
+}
+
+// Back from a portrait ratio the picture is drawn for the widened window:
+// it is the clip's frame at the window's size, not the narrow window's
+// picture enlarged.
+TEST_F(KSPlayerPanelLive, BackFromAPortraitRatioThePictureIsSharp)
+{
+    const QString clip = makeToneClip("tone.mp4", "1920x1080", 3);
+    panel->setCurrentTimeline(timelineWith(clip), kSecond);
+    panel->syncRatioWithTimeline();
+    auto* ratio = panel->findChild<QComboBox*>("comboBoxRatio");
+    ASSERT_EQ(ratio->currentIndex(), 1) << "16:9";
+    for (const int choice : {5, 1}) { // 9:16, then 16:9 again
+        ratio->setCurrentIndex(choice);
+        QTest::qWait(600);
+    }
+    CEkLiveWindowWidget* live = panel->liveWindow();
+    ASSERT_EQ(live->size(), QSize(640, 360));
+    const QImage picture = live->grabFramebuffer();
+    const std::vector<double> reference =
+        referenceLuma(clip, live->videoFrameStreamTime(), {640, 360});
+    EXPECT_LT(meanLumaDifference(picture, reference), 6.0);
+    // An enlarged picture spreads each edge over several pixels.
+    EXPECT_GT(medianSharpestStep(lumaOf(picture), 640), 0.7 * medianSharpestStep(reference, 640));
 }
 
 // The view over the picture takes the mouse but tints nothing: the screen
