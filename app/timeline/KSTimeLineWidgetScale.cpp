@@ -172,6 +172,9 @@ void CKSTimeLineWidget::onRulerSliderValueChanged(int value)
             int(m_visibleWidth / m_pixPerMsec / m_rulerLength * m_visibleWidth + 1.0));
     m_trackList->applyPixPerMsec(m_pixPerMsec);
     m_trackList->repositionAllClipWidgets();
+    // The needle stays on its time at the new scale, as the clips do; left at
+    // its old pixel it would mark another time than the preview shows.
+    setNeedleTime(m_needleTime);
     emit pixPerMsecChanged(m_pixPerMsec);
 }
 

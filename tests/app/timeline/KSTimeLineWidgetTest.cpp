@@ -170,6 +170,19 @@ TEST_F(KSTimeLineWidgetTest, WheelAndGestureZoomKeepTheTimeUnderTheMouse)
     EXPECT_LE(panel->rulerSlider()->value(), panel->rulerSlider()->maximum());
 }
 
+// Zooming keeps the needle on its time, in and out, where the preview is.
+TEST_F(KSTimeLineWidgetTest, ZoomingKeepsTheNeedleOnItsTime)
+{
+    panel->initParams();
+    panel->setNeedleTime(10000);
+    for (const int value : {900000, 1799999, 300000}) {
+        zoomTo(value);
+        SCOPED_TRACE(value);
+        EXPECT_EQ(panel->needle()->x() + 5, xOf(10000));
+        EXPECT_EQ(panel->getNeedleTime(), 10000 * 1000);
+    }
+}
+
 TEST_F(KSTimeLineWidgetTest, ScrollingMovesTimeZeroEverywhere)
 {
     panel->initParams();
