@@ -286,7 +286,23 @@ void CKSPlayerPanel::resizeEvent(QResizeEvent* event)
         placeOnFullScreen();
     else
         layoutLiveWindow(m_comboBoxRatio->currentData().toInt());
+    redrawForLiveWindowSize();
     syncOverlay();
+}
+
+void CKSPlayerPanel::redrawForLiveWindowSize()
+{
+    // The engine draws a picture for the live window's size at its seek: a
+    // paused one, drawn for a smaller window (the panel before full screen,
+    // or maximised), would be enlarged and blurred. Playback draws each
+    // picture anew anyway; a window another player has taken is left alone.
+    const QSize size = liveWindow()->size();
+    if (size == m_pictureSize)
+        return;
+    m_pictureSize = size;
+    if (m_isPlaying || !m_currentTimeline || !liveWindow()->ownerContext())
+        return;
+    m_engineManager->seekTimeline(m_currentTimeline, m_currentTime, kPanelProxyModeLiveWindow, 0);
 }
 
 void CKSPlayerPanel::keyPressEvent(QKeyEvent* event)

@@ -152,6 +152,8 @@ private:
     QSize ratioVideoSize(int type);
     QSize firstClipVideoSize();
     void layoutLiveWindow(int type);
+    // Seeks the paused picture again when the live window changed size.
+    void redrawForLiveWindowSize();
 
     // KSPlayerPanelOverlay.cpp.
     void showOverlayForCurrentClip();
@@ -187,6 +189,8 @@ private:
     bool m_positionUpdatesSuspended = false;
     int64_t m_currentTime = 0;
     int64_t m_duration = 0;
+    // The live window's size at the last resize.
+    QSize m_pictureSize;
     CKSEngineManager* m_engineManager = nullptr;
     // The engine manager owns the timelines; a timeline it replaces turns
     // this into null rather than leaving it dangling.

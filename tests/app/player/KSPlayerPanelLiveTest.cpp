@@ -151,7 +151,7 @@ TEST(KSPlayerPanelLiveTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSPlayerPanelLive.*", 7, true);
+    KSRunXvfbChildren("KSPlayerPanelLive.*", 8, true);
 }
 
 // The timeline plays in the live window with its sound; positions move both
@@ -247,7 +247,26 @@ TEST_F(KSPlayerPanelLive, BackFromAPortraitRatioThePictureIsSharp)
         referenceLuma(clip, live->videoFrameStreamTime(), {640, 360});
     EXPECT_LT(meanLumaDifference(picture, reference), 6.0);
     // An enlarged picture spreads each edge over several pixels.
-    EXPECT_GT(medianSharpestStep(lumaOf(picture), 640), 0.7 * medianSharpestStep(reference, 640));
+    EXPECT_GT(medianSharpestStep(lumaOf(picture), 640), 0.85 * medianSharpestStep(reference, 640));
+}
+
+// A paused picture is drawn again for a larger window: enlarged it would
+// blur.
+TEST_F(KSPlayerPanelLive, AWindowMadeLargerRedrawsThePausedPicture)
+{
+    const QString clip = makeToneClip("tone.mp4", "1920x1080", 3);
+    panel->setCurrentTimeline(timelineWith(clip), kSecond);
+    panel->syncRatioWithTimeline();
+    QTest::qWait(600);
+    panel->resize(960, 630);
+    QTest::qWait(600);
+    CEkLiveWindowWidget* live = panel->liveWindow();
+    ASSERT_EQ(live->size(), QSize(960, 540));
+    const QImage picture = live->grabFramebuffer();
+    const std::vector<double> reference =
+        referenceLuma(clip, live->videoFrameStreamTime(), live->size());
+    EXPECT_LT(meanLumaDifference(picture, reference), 6.0);
+    EXPECT_GT(medianSharpestStep(lumaOf(picture), 960), 0.85 * medianSharpestStep(reference, 960));
 }
 
 // The view over the picture takes the mouse but tints nothing: the screen
