@@ -80,23 +80,6 @@ protected:
             luma.push_back(0.299 * rgb[i] + 0.587 * rgb[i + 1] + 0.114 * rgb[i + 2]);
         return luma;
     }
-    static double meanLumaDifference(const QImage& picture, const std::vector<double>& reference)
-    {
-        const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-        if (size_t(rgb.width()) * rgb.height() != reference.size())
-            return 255;
-        double sum = 0;
-        for (int y = 0; y < rgb.height(); ++y) {
-            const uchar* row = rgb.constScanLine(y);
-            for (int x = 0; x < rgb.width(); ++x) {
-                const double luma =
-                    0.299 * row[3 * x] + 0.587 * row[3 * x + 1] + 0.114 * row[3 * x + 2];
-                sum += std::fabs(luma - reference[size_t(y) * rgb.width() + x]);
-            }
-        }
-        return sum / double(reference.size());
-    }
-
     static std::vector<double> lumaOf(const QImage& picture)
     {
         const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
@@ -123,6 +106,17 @@ protected:
             return 0;
         std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
         return steps[steps.size() / 2];
+    }
+
+    static double meanLumaDifference(const QImage& picture, const std::vector<double>& reference)
+    {
+        const std::vector<double> luma = lumaOf(picture);
+        if (luma.size() != reference.size())
+            return 255;
+        double sum = 0;
+        for (size_t i = 0; i < luma.size(); ++i)
+            sum += std::fabs(luma[i] - reference[i]);
+        return sum / double(reference.size());
     }
 
     // The left channel of what the null device played, from 16-bit frames.
