@@ -84,6 +84,8 @@ private:
     void loadFontCombo();
     void fillTextTab();
     void fillArrangeTab();
+    // Selects the tiles of the caption's renderer and bubble packages.
+    void markCaptionLooks();
     void emitChange(EDITOPERATION operation);
     // "caption change", unless the reset is running.
     void recordStep();

@@ -55,6 +55,11 @@ void CKSCaptionEditPage::fillArrangeTab()
         found.value()->setChecked(true);
     form->spinbox_letterSpacing->setValue(m_caption->getLetterSpacing());
     form->spinbox_lineSpacing->setValue(m_caption->getLineSpacing());
+    markCaptionLooks();
+}
+
+void CKSCaptionEditPage::markCaptionLooks()
+{
     selectPackageTile(m_rendererList, m_caption->getCaptionRendererPackageId());
     selectPackageTile(m_contextList, m_caption->getCaptionContextPackageId());
 }
@@ -183,4 +188,8 @@ void CKSCaptionEditPage::showStyleList(QWidget* tab, CKSEffectListWidget* list)
 {
     form->stackedWidget_Edit->setCurrentWidget(tab);
     loadListFirstPage(list);
+    // A list fills when first shown, after the caption's packages were
+    // marked in it: they are marked again now that their tiles are there.
+    if (isCaptionValid())
+        markCaptionLooks();
 }

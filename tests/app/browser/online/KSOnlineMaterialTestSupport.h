@@ -48,6 +48,9 @@ protected:
     void SetUp() override
     {
         KSMaterialCentreTest::SetUp();
+        // A client an earlier test made (a panel's lists make one) knows no
+        // server: the lists of this one talk to a fresh client.
+        CKSHttpGetEffectManager::release();
         catalogue = QString::fromStdString(m_folder) + "/catalogue";
         QDir().mkpath(catalogue + "/files");
         QDir().mkpath(catalogue + "/covers");
