@@ -152,10 +152,13 @@ TEST(KSStartUp, TheToolkitsOwnWidgetsShowTheirTextLightOnDark)
     dialog.resize(600, 400);
     dialog.show();
     QAbstractItemView* list = nullptr;
+    // The list lays its rows out on a timer after they arrive: it is looked
+    // at once the first one has a place.
     ASSERT_TRUE(EkProcessEventsUntil(
         [&] {
             for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>("listView"))
-                if (view->model() && view->model()->rowCount(view->rootIndex()) > 0)
+                if (view->model() && view->model()->rowCount(view->rootIndex()) > 0 &&
+                    !view->visualRect(view->model()->index(0, 0, view->rootIndex())).isEmpty())
                     list = view;
             return list != nullptr;
         },
