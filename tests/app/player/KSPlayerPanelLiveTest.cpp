@@ -119,6 +119,25 @@ protected:
         return sum / double(reference.size());
     }
 
+    // The live window comes to show the clip's frame drawn for its own size:
+    // its luma is close to ffmpeg's frame at that size and its edges are as
+    // sharp, where a picture drawn for a smaller window and enlarged is
+    // blurred.
+    bool showsTheClipSharply(const QString& clip)
+    {
+        CEkLiveWindowWidget* live = panel->liveWindow();
+        const std::vector<double> reference =
+            referenceLuma(clip, live->videoFrameStreamTime(), live->size());
+        const double sharpest = medianSharpestStep(reference, live->width());
+        return waitFor(
+            [&] {
+                const QImage picture = live->grabFramebuffer();
+                return meanLumaDifference(picture, reference) < 6.0 &&
+                       medianSharpestStep(lumaOf(picture), live->width()) > 0.85 * sharpest;
+            },
+            10000);
+    }
+
     // The left channel of what the null device played, from 16-bit frames.
     std::vector<double> playedSamples(int* rate) const
     {
@@ -231,17 +250,12 @@ TEST_F(KSPlayerPanelLive, BackFromAPortraitRatioThePictureIsSharp)
     auto* ratio = panel->findChild<QComboBox*>("comboBoxRatio");
     ASSERT_EQ(ratio->currentIndex(), 1) << "16:9";
     for (const int choice : {5, 1}) { // 9:16, then 16:9 again
+        const int shown = reports->seekFrames;
         ratio->setCurrentIndex(choice);
-        QTest::qWait(600);
+        ASSERT_TRUE(waitFor([&] { return reports->seekFrames > shown; })) << choice;
     }
-    CEkLiveWindowWidget* live = panel->liveWindow();
-    ASSERT_EQ(live->size(), QSize(640, 360));
-    const QImage picture = live->grabFramebuffer();
-    const std::vector<double> reference =
-        referenceLuma(clip, live->videoFrameStreamTime(), {640, 360});
-    EXPECT_LT(meanLumaDifference(picture, reference), 6.0);
-    // An enlarged picture spreads each edge over several pixels.
-    EXPECT_GT(medianSharpestStep(lumaOf(picture), 640), 0.85 * medianSharpestStep(reference, 640));
+    ASSERT_EQ(panel->liveWindow()->size(), QSize(640, 360));
+    EXPECT_TRUE(showsTheClipSharply(clip));
 }
 
 // A paused picture is drawn again for a larger window: enlarged it would
@@ -251,16 +265,12 @@ TEST_F(KSPlayerPanelLive, AWindowMadeLargerRedrawsThePausedPicture)
     const QString clip = makeToneClip("tone.mp4", "1920x1080", 3);
     panel->setCurrentTimeline(timelineWith(clip), kSecond);
     panel->syncRatioWithTimeline();
-    QTest::qWait(600);
+    ASSERT_TRUE(waitFor([&] { return reports->seekFrames > 0; }));
+    const int shown = reports->seekFrames;
     panel->resize(960, 630);
-    QTest::qWait(600);
-    CEkLiveWindowWidget* live = panel->liveWindow();
-    ASSERT_EQ(live->size(), QSize(960, 540));
-    const QImage picture = live->grabFramebuffer();
-    const std::vector<double> reference =
-        referenceLuma(clip, live->videoFrameStreamTime(), live->size());
-    EXPECT_LT(meanLumaDifference(picture, reference), 6.0);
-    EXPECT_GT(medianSharpestStep(lumaOf(picture), 960), 0.85 * medianSharpestStep(reference, 960));
+    ASSERT_TRUE(waitFor([&] { return reports->seekFrames > shown; })) << "drawn again";
+    ASSERT_EQ(panel->liveWindow()->size(), QSize(960, 540));
+    EXPECT_TRUE(showsTheClipSharply(clip));
 }
 
 // The view over the picture takes the mouse but tints nothing: the screen

@@ -40,11 +40,14 @@ public:
         ++ends;
         panel->onPlaybackEnd();
     }
+    // A sought frame reached the live window.
+    void onSeekingTimelinePosition(CEkProjTimeline*, int64_t) override { ++seekFrames; }
 
     CKSPlayerPanel* panel;
     std::vector<int64_t> positions;
     int stops = 0;
     int ends = 0;
+    int seekFrames = 0;
 
 private:
     bool isCurrent(const CEkProjTimeline* timeline) const
