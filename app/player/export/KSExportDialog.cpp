@@ -23,13 +23,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kRateSampleDelayMs = 500;
+// The remaining time is first worked out after this long a run.
+constexpr qint64 kRateSampleDelayMs = 500;
 // Keeps the output at the computed size even where it is larger than the
 // timeline's own.
 constexpr int kKeepComputedSizeFlag = 2048;
@@ -201,10 +201,11 @@ void CKSExportDialog::on_btn_Export_clicked()
     ui->btn_Export->hide();
     ui->label_fullName->setText(ui->lineEdit->text() + "." + ui->comboBox_format->currentText());
 
-    // The rate of the first half second predicts the rest; until then a
-    // third of the duration is the guess.
+    // Until the export has run half a second and reported progress, a third
+    // of the duration is the guess.
     progressRate = 0.0f;
-    QTimer::singleShot(kRateSampleDelayMs, this, [this] { progressRate = lastPercent * 0.5f; });
+    lastPercent = 0;
+    exportClock.start();
     const int64_t duration = timeline->getDuration();
     ui->label_remains->setText(secondsToTimeText(int(duration / 3000000)));
 
@@ -285,6 +286,12 @@ void CKSExportDialog::onCompileProgress(int percent)
     ui->label_info->setText(QString::number(percent) + "%");
     ui->progressBar->setValue(percent);
     lastPercent = percent;
+    // The pace so far predicts the rest. A pace taken once, early, would
+    // carry the start-up's cost and a whole percent's rounding to the end:
+    // a long export reports no percent in its first half second at all.
+    const qint64 elapsedMs = exportClock.elapsed();
+    if (elapsedMs >= kRateSampleDelayMs && percent > 0)
+        progressRate = float(percent) * 1000.0f / float(elapsedMs);
     if (progressRate != 0.0f)
         ui->label_remains->setText(secondsToTimeText(int((100 - percent) / progressRate)));
 }

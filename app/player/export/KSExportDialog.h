@@ -3,6 +3,7 @@
 #include "engine/core/kernel/EkVariantMap.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QString>
@@ -83,5 +84,7 @@ private:
     bool compiling = false;
     CKSMsgDialog* stopQuestion = nullptr;
     int lastPercent = 0;
+    // Percent per second since the export started; 0 while unknown.
     float progressRate = 0.0f;
+    QElapsedTimer exportClock;
 };

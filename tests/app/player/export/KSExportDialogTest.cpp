@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -232,39 +233,72 @@ TEST_F(KSExportDialogTest, AnExistingFileAsksFirstAndCancelStartsNothing)
     EXPECT_EQ(file.readAll(), "earlier");
 }
 
-TEST_F(KSExportDialogTest, ProgressShowsThePercentAndTheRemainingTime)
+// The seconds of a clock text, "00:01:05" or "01:02:05".
+int clockSeconds(const QString& text)
+{
+    int seconds = 0;
+    for (const QString& part : text.split(':'))
+        seconds = seconds * 60 + part.toInt();
+    return seconds;
+}
+
+TEST_F(KSExportDialogTest, ProgressShowsThePercentAndTheRemainingTimeAtThePaceSoFar)
 {
     currentTimelineOf(90 * kSecond);
     openDialog("long");
+    // The reports of the test's engine are kept from the dialog: this test
+    // plays the engine's part.
+    reports.dialog = nullptr;
+    QElapsedTimer sinceBeforeTheStart;
+    sinceBeforeTheStart.start();
     exportInto(folder);
+    const double startedWithin = sinceBeforeTheStart.elapsed() / 1000.0;
     ASSERT_EQ(form().stackedWidget->currentWidget(), form().page_progress);
     EXPECT_FALSE(form().btn_Export->isVisible());
     EXPECT_FALSE(form().contianer_info->isVisible());
     EXPECT_EQ(form().label_fullName->text(), "long.mp4");
     EXPECT_EQ(form().label_remains->text(), "00:00:30");
 
-    // The reports of the test's engine are kept from the dialog: this test
-    // plays the engine's part, 20 % within the first half second.
-    reports.dialog = nullptr;
+    // Within the first half second the first guess stays.
     dialog->onCompileProgress(20);
     EXPECT_EQ(form().label_remains->text(), "00:00:30");
-    QTest::qWait(700);
-    dialog->onCompileProgress(40);
-    EXPECT_EQ(form().label_info->text(), "40%");
-    EXPECT_EQ(form().progressBar->value(), 40);
-    EXPECT_EQ(form().label_remains->text(), "00:00:06");
+
+    // 10 % and then 40 % after t seconds leave 9 t and then 1.5 t: the pace
+    // of the whole run so far, not of its first half second.
+    const struct {
+        int percent;
+        int waitMs;
+        double remainingPerSecond;
+    } reportsAfter[] = {{10, 1200, 9.0}, {40, 800, 1.5}};
+    for (const auto& report : reportsAfter) {
+        QTest::qWait(report.waitMs);
+        // The dialog's clock started within `startedWithin` of the test's,
+        // and is read during the report.
+        const double least = sinceBeforeTheStart.elapsed() / 1000.0 - startedWithin;
+        dialog->onCompileProgress(report.percent);
+        const double most = sinceBeforeTheStart.elapsed() / 1000.0;
+        EXPECT_EQ(form().label_info->text(), QString::number(report.percent) + "%");
+        EXPECT_EQ(form().progressBar->value(), report.percent);
+        const int remaining = clockSeconds(form().label_remains->text());
+        EXPECT_GE(remaining, int(least * report.remainingPerSecond)) << report.percent;
+        EXPECT_LE(remaining, int(most * report.remainingPerSecond)) << report.percent;
+    }
 }
 
-TEST_F(KSExportDialogTest, WithoutAReportInTheFirstHalfSecondTheFirstGuessStays)
+TEST_F(KSExportDialogTest, WithoutAReportInTheFirstHalfSecondTheFirstGuessStaysUntilOne)
 {
+    // A long export reports its first percent late: the estimate follows
+    // from there.
     currentTimelineOf(90 * kSecond);
     openDialog("long");
     reports.dialog = nullptr;
     exportInto(folder);
     QTest::qWait(700);
-    for (int percent : {10, 50, 99})
-        dialog->onCompileProgress(percent);
     EXPECT_EQ(form().label_remains->text(), "00:00:30");
+    dialog->onCompileProgress(0);
+    EXPECT_EQ(form().label_remains->text(), "00:00:30");
+    dialog->onCompileProgress(99);
+    EXPECT_EQ(form().label_remains->text(), "00:00:00");
 }
 
 TEST_F(KSExportDialogTest, CancelBeforeExportClosesWithoutAQuestion)
