@@ -16,13 +16,13 @@ namespace {
 // The cheeks of the drawn face.
 constexpr uint8_t kCheek[3] = {200, 150, 120};
 
-// A face drawn over testsrc2 (alpha falling to 0.5 on the left): two flat
+// A face drawn over testsrc2 (alpha falling to `alphaLow` on the left): two flat
 // cheek squares of kCheek around (w/4, h/2) and (3w/4, h/2), side h/3;
 // with `spots`, every other pixel of every other row of each cheek is a
 // shadow or a highlight, which the estimate must leave out.
-EkRgbaImage drawnFace(int32_t width, int32_t height, bool spots)
+EkRgbaImage drawnFace(int32_t width, int32_t height, bool spots, float alphaLow = 0.5f)
 {
-    EkRgbaImage pixels = EkTestSourcePicture(width, height, 0.5f);
+    EkRgbaImage pixels = EkTestSourcePicture(width, height, alphaLow);
     const int32_t half = height / 6;
     for (const int32_t cx : {width / 4, 3 * width / 4})
         for (int32_t y = height / 2 - half; y < height / 2 + half; ++y)
@@ -131,9 +131,9 @@ TEST_F(EkSkinColorAdjustTest, PresetsMatchNumpyWithAndWithoutAFace)
 {
     // Manual mode: the selected colour is the preset, the intensity its
     // strength. The drawn cheeks are the estimate; without a face the colour
-    // is grey and every pixel counts as skin.
+    // is grey and every pixel counts as skin. The left column is transparent.
     const int32_t width = 64, height = 36;
-    const EkRgbaImage source = drawnFace(width, height, false);
+    const EkRgbaImage source = drawnFace(width, height, false, 0.0f);
     const float cheek[3] = {kCheek[0] / 255.0f, kCheek[1] / 255.0f, kCheek[2] / 255.0f};
     const float grey[3] = {0.5f, 0.5f, 0.5f};
     IEkVideoEffect* skin = composite("skin color");
