@@ -63,6 +63,8 @@ SKSSliderPanelForm KSBuildSliderPanelForm(QFrame* panel, const SKSSliderPanelLay
 
     form.nameValue = new QLabel(body);
     form.nameValue->setObjectName("label_transName");
+    // A material's name as the material centre gives it, never markup.
+    form.nameValue->setTextFormat(Qt::PlainText);
     form.nameValue->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* nameRow = captionRow(panel, layout.nameLeftMargin, layout.nameRightMargin,
                                layout.nameCaptionObject, layout.nameCaption, form.nameValue);

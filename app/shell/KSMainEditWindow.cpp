@@ -176,6 +176,8 @@ QWidget* CKSMainEditWindow::createTitleBar()
     m_draftNameLabel =
         new QLabel(QDateTime::currentDateTime().toString("yyyyMMddhhmm"), m_titleBar);
     m_draftNameLabel->setObjectName("label_draftName");
+    // The user's name for the draft, never markup.
+    m_draftNameLabel->setTextFormat(Qt::PlainText);
 
     m_autoSaveLabel = new QLabel(m_titleBar);
     m_autoSaveLabel->setObjectName("autoSaveTip");

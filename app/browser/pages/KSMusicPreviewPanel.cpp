@@ -67,6 +67,8 @@ CKSMusicPreviewPanel::CKSMusicPreviewPanel(QWidget* parent)
     titleRow->setObjectName("horizontalLayout_3");
     ui->titleLabel = new QLabel(tr("name-singer"), this);
     ui->titleLabel->setObjectName("label_title");
+    // A file's or the material centre's name, never markup.
+    ui->titleLabel->setTextFormat(Qt::PlainText);
     ui->closeButton = new QPushButton(this);
     ui->closeButton->setObjectName("btn_close");
     ui->closeButton->setMaximumSize(18, 18);

@@ -8,7 +8,12 @@ constexpr QChar kEllipsis(0x2026);
 
 } // namespace
 
-CKSElidedLabel::CKSElidedLabel(QWidget* parent) : QLabel(parent) {}
+// Names of files and of the material centre's items: shown as written, never
+// as markup.
+CKSElidedLabel::CKSElidedLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
 
 void CKSElidedLabel::setWholeText(const QString& text, int textRoom)
 {

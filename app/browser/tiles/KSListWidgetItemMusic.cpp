@@ -16,6 +16,8 @@ QLabel* elidedLabel(const QString& text, const char* objectName, QWidget* parent
 {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
+    // A file's or the material centre's name, never markup.
+    label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setText(label->fontMetrics().elidedText(text, Qt::ElideRight, kTextWidth));
     return label;

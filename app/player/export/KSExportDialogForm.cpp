@@ -133,6 +133,8 @@ void CKSExportDialog::setupForm()
     auto* nameRow = new QHBoxLayout;
     nameRow->setObjectName("horizontalLayout_5");
     f.label_fullName = makeLabel("label_fullName", QString(), f.page_progress);
+    // The user's file name, never markup.
+    f.label_fullName->setTextFormat(Qt::PlainText);
     nameRow->addWidget(f.label_fullName);
     nameRow->addItem(horizontalSpacer());
     f.label_info = makeLabel("label_info", QString(), f.page_progress);

@@ -9,6 +9,7 @@
 #include "app/timeline/KSVideoTransition.h"
 #include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/app/panels/KSEditPanelFixture.h"
+#include "tests/app/support/KSLabelText.h"
 
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -130,6 +131,26 @@ TEST_F(KSEditPanelEditsTest, TransitionDurationEditsTheTransition)
     panel->clearTransition();
     panel->applyAllButton()->click();
     EXPECT_EQ(applyAll.count(), 1) << "nothing without a transition";
+}
+
+// Material names come from the material centre: one that reads as markup
+// shows as written on the transition and filter panels.
+TEST_F(KSEditPanelEditsTest, MaterialNamesShowAsWritten)
+{
+    CKSVideoTrack* track = mainTrackOf({40, 40});
+    CKSVideoTransition* fade = track->setBuiltinTransition(0, "Fade");
+    ASSERT_NE(fade, nullptr);
+    fade->displayName = kKSMarkupName;
+    showTimeline();
+    edit->on_editTransition(fade, "", 0);
+    edit->filterPanel()->setFilter(nullptr, kKSMarkupName);
+    for (QWidget* panel :
+         std::initializer_list<QWidget*>{edit->transitionPanel(), edit->filterPanel()}) {
+        auto* name = panel->findChild<QLabel*>("label_transName");
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->text(), kKSMarkupName);
+        EXPECT_TRUE(KSLabelShowsTextAsWritten(*name)) << panel->metaObject()->className();
+    }
 }
 
 // Undo steps reach the history only while the container holds a live

@@ -13,6 +13,7 @@
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSCapturedLog.h"
+#include "tests/app/support/KSLabelText.h"
 
 #include "app/player/KSPlayerPanel.h"
 #include "tests/support/EkTestTimes.h"
@@ -154,6 +155,18 @@ TEST_F(KSMainEditWindowDraftTest, AMissingDraftLeavesTheNewTimeline)
     EXPECT_EQ(currentSnapshot(), before);
     EXPECT_EQ(manager->undoHistory().size(), 1);
     EXPECT_EQ(window->draftNameLabel()->text(), "Lost");
+}
+
+// The title bar shows the draft's name as the user typed it, even one that
+// reads as markup.
+TEST_F(KSMainEditWindowDraftTest, TheTitleShowsTheDraftsNameAsWritten)
+{
+    window = new CKSMainEditWindow;
+    window->resumeDraft(kKSMarkupName, "0BADC0DE-0000-0000-0000-000000000000");
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_EQ(window->draftNameLabel()->text(), kKSMarkupName);
+    EXPECT_TRUE(KSLabelShowsTextAsWritten(*window->draftNameLabel()));
 }
 
 // The clips of the main track as (trim in, trim out, in point, out point).

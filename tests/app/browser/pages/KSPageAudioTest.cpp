@@ -6,6 +6,7 @@
 #include "engine/media/audio_output/EkAudioOutputTarget.h"
 #include "tests/app/browser/KSBrowserTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/support/KSLabelText.h"
 #include "tests/app/support/KSTestApplication.h"
 
 #include <QLabel>
@@ -81,7 +82,8 @@ TEST(KSPageAudioTest, UnderXvfb)
 TEST_F(KSPageAudioLive, TilesPlayAndPauseWithoutRebuildingAndAnotherTileStartsAfresh)
 {
     const QString video = makeClip("clip.mp4", 3, "160x120");
-    const QString song = folder.c_str() + QString("/song.wav");
+    // A file name that reads as markup shows as written.
+    const QString song = folder.c_str() + QString("/") + kKSMarkupName + ".wav";
     ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i sine=d=2 '" + song.toStdString() + "'"));
     dialogs.answers = QStringList({video, song});
     page->on_assetImport();
@@ -111,6 +113,7 @@ TEST_F(KSPageAudioLive, TilesPlayAndPauseWithoutRebuildingAndAnotherTileStartsAf
     click(2);
     EXPECT_TRUE(preview->isPlaying());
     EXPECT_EQ(preview->getCurrentPath(), song);
+    EXPECT_TRUE(KSLabelShowsTextAsWritten(*preview->findChild<QLabel*>("label_title")));
     EXPECT_NE(manager->audioPreviewTimeline().data(), first);
     EXPECT_EQ(elapsedText(), "00:00:00");
 

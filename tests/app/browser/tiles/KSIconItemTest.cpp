@@ -1,6 +1,8 @@
 #include "app/browser/tiles/KSIconItem.h"
 
+#include "app/browser/tiles/KSListWidgetItemMusic.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/support/KSLabelText.h"
 #include "tests/app/support/KSTestApplication.h"
 
 #include <QFrame>
@@ -86,6 +88,34 @@ TEST_F(KSIconItemTest, AShortenedNameIsReadWholeOnHover)
     tile.setName("none");
     EXPECT_EQ(name->text(), "none");
     EXPECT_TRUE(name->toolTip().isEmpty());
+}
+
+// Names come from files and from the material centre: one that reads as
+// markup shows as written, on media, material and music tiles alike.
+TEST_F(KSIconItemTest, ANameThatReadsAsMarkupShowsAsWritten)
+{
+    for (const KSItemType kind : {KSItemImage, KSItemEffect, KSItemSticker}) {
+        CKSIconItem tile(nullptr, recordOf(kind));
+        tile.setFixedSize(200, 100);
+        tile.setDownloaded(true);
+        tile.show();
+        QApplication::processEvents();
+        tile.setName(kKSMarkupName);
+        QApplication::processEvents();
+        QLabel* name = tile.findChild<QLabel*>("label_10px");
+        ASSERT_NE(name, nullptr) << kind;
+        EXPECT_EQ(name->text(), kKSMarkupName) << kind;
+        EXPECT_TRUE(KSLabelShowsTextAsWritten(*name)) << kind;
+    }
+    SKSAssetItemInfo song = recordOf(KSItemAudio);
+    song.name = kKSMarkupName;
+    CKSListWidgetItemMusic music(nullptr, song);
+    music.show();
+    QApplication::processEvents();
+    QLabel* title = music.findChild<QLabel*>("label_12px");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), kKSMarkupName);
+    EXPECT_TRUE(KSLabelShowsTextAsWritten(*title));
 }
 
 // A material's name shares its row with the tile's buttons: squeezed by

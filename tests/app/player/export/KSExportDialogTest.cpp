@@ -4,6 +4,7 @@
 #include "app/player/dialogs/KSReminderWidget.h"
 #include "app/player/export/KSExportSettings.h"
 #include "app/shell/KSEngineManager.h"
+#include "tests/app/support/KSLabelText.h"
 #include "tests/support/EkTestTimes.h"
 
 #include <QComboBox>
@@ -283,6 +284,19 @@ TEST_F(KSExportDialogTest, ProgressShowsThePercentAndTheRemainingTimeAtThePaceSo
         EXPECT_GE(remaining, int(least * report.remainingPerSecond)) << report.percent;
         EXPECT_LE(remaining, int(most * report.remainingPerSecond)) << report.percent;
     }
+}
+
+TEST_F(KSExportDialogTest, TheProgressPageShowsTheFileNameAsWritten)
+{
+    currentTimelineOf(5 * kSecond);
+    openDialog(kKSMarkupName);
+    reports.dialog = nullptr;
+    exportInto(folder);
+    ASSERT_EQ(form().stackedWidget->currentWidget(), form().page_progress);
+    EXPECT_EQ(form().label_fullName->text(), kKSMarkupName + ".mp4");
+    // The page lays out its rows once events run.
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(KSLabelShowsTextAsWritten(*form().label_fullName));
 }
 
 TEST_F(KSExportDialogTest, WithoutAReportInTheFirstHalfSecondTheFirstGuessStaysUntilOne)
