@@ -307,7 +307,13 @@ bool CKSListWidgetItemDraft::eventFilter(QObject* watched, QEvent* event)
     return CKSBaseItem::eventFilter(watched, event);
 }
 
-void CKSListWidgetItemDraft::mousePressEvent(QMouseEvent*) {}
+void CKSListWidgetItemDraft::mousePressEvent(QMouseEvent*)
+{
+    // The flag keeps the release of the click that chose a menu action from
+    // opening the draft. That click began on the menu; a click that begins
+    // on the tile is the user's next one and opens it.
+    m_menuTriggered = false;
+}
 
 void CKSListWidgetItemDraft::mouseDoubleClickEvent(QMouseEvent*) {}
 

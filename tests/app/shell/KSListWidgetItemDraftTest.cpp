@@ -135,6 +135,26 @@ TEST_F(KSListWidgetItemDraftTest, MenuCopyAndDeleteAreSignalledAndTheNextClickOn
     EXPECT_EQ(clicked, 1);
 }
 
+// The menu's own click ends on the menu: the user's next click on the tile,
+// pressed and released there, opens the draft after a copy or a rename.
+TEST_F(KSListWidgetItemDraftTest, AfterAMenuActionTheNextClickOnTheTileOpens)
+{
+    int clicked = 0;
+    QObject::connect(tile,
+                     QOverload<QListWidgetItem*, int>::of(&CKSListWidgetItemDraft::itemClicked),
+                     [&] { ++clicked; });
+    for (const int action : {1, 0}) {
+        trigger(action);
+        if (action == 0)
+            QTest::keyClick(tile->nameField(), Qt::Key_Return);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(5, 200));
+        EXPECT_EQ(clicked, 1) << action;
+        clicked = 0;
+        tile->onBackHome();
+        QTest::qWait(kPastDebounceMs);
+    }
+}
+
 TEST_F(KSListWidgetItemDraftTest, RenameRefusesAnEmptyNameAndReportsANewOne)
 {
     QStringList renamed;
