@@ -204,7 +204,6 @@ void CKSExportDialog::on_btn_Export_clicked()
     // Until the export has run half a second and reported progress, a third
     // of the duration is the guess.
     progressRate = 0.0f;
-    lastPercent = 0;
     exportClock.start();
     const int64_t duration = timeline->getDuration();
     ui->label_remains->setText(secondsToTimeText(int(duration / 3000000)));
@@ -285,7 +284,6 @@ void CKSExportDialog::onCompileProgress(int percent)
 {
     ui->label_info->setText(QString::number(percent) + "%");
     ui->progressBar->setValue(percent);
-    lastPercent = percent;
     // The pace so far predicts the rest. A pace taken once, early, would
     // carry the start-up's cost and a whole percent's rounding to the end:
     // a long export reports no percent in its first half second at all.

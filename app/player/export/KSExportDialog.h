@@ -83,7 +83,6 @@ private:
     QPoint dragOffset;
     bool compiling = false;
     CKSMsgDialog* stopQuestion = nullptr;
-    int lastPercent = 0;
     // Percent per second since the export started; 0 while unknown.
     float progressRate = 0.0f;
     QElapsedTimer exportClock;
