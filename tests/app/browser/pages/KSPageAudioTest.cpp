@@ -10,6 +10,7 @@
 #include "tests/app/support/KSTestApplication.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -100,8 +101,11 @@ TEST_F(KSPageAudioLive, TilesPlayAndPauseWithoutRebuildingAndAnotherTileStartsAf
     click(1);
     EXPECT_EQ(preview->height(), 72);
     ASSERT_TRUE(preview->isPlaying());
-    const CKSTimeline* first = manager->audioPreviewTimeline().data();
+    CKSTimeline* first = manager->audioPreviewTimeline().data();
     ASSERT_NE(first, nullptr);
+    // The first timeline's address may come back for the next one: whether
+    // it still lives tells them apart.
+    const QPointer<CKSTimeline> firstAlive(first);
     EXPECT_TRUE(QTest::qWaitFor([&] { return soundCameOut(); }, 5000));
     click(1);
     EXPECT_FALSE(preview->isPlaying());
@@ -114,7 +118,8 @@ TEST_F(KSPageAudioLive, TilesPlayAndPauseWithoutRebuildingAndAnotherTileStartsAf
     EXPECT_TRUE(preview->isPlaying());
     EXPECT_EQ(preview->getCurrentPath(), song);
     EXPECT_TRUE(KSLabelShowsTextAsWritten(*preview->findChild<QLabel*>("label_title")));
-    EXPECT_NE(manager->audioPreviewTimeline().data(), first);
+    EXPECT_TRUE(firstAlive.isNull() || manager->audioPreviewTimeline().data() != first)
+        << "another tile plays on a timeline of its own";
     EXPECT_EQ(elapsedText(), "00:00:00");
 
     // The whole duration shows as elapsed at the end.
