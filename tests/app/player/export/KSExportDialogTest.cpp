@@ -274,10 +274,10 @@ TEST_F(KSExportDialogTest, ProgressShowsThePercentAndTheRemainingTimeAtThePaceSo
     for (const auto& report : reportsAfter) {
         QTest::qWait(report.waitMs);
         // The dialog's clock started within `startedWithin` of the test's,
-        // and is read during the report.
-        const double least = sinceBeforeTheStart.elapsed() / 1000.0 - startedWithin;
+        // and is read during the report; both count whole milliseconds.
+        const double least = (sinceBeforeTheStart.elapsed() - 1) / 1000.0 - startedWithin;
         dialog->onCompileProgress(report.percent);
-        const double most = sinceBeforeTheStart.elapsed() / 1000.0;
+        const double most = (sinceBeforeTheStart.elapsed() + 1) / 1000.0;
         EXPECT_EQ(form().label_info->text(), QString::number(report.percent) + "%");
         EXPECT_EQ(form().progressBar->value(), report.percent);
         const int remaining = clockSeconds(form().label_remains->text());
