@@ -25,7 +25,6 @@
 namespace {
 
 constexpr uint32_t kUnpaced = 0x1;
-constexpr uint32_t kHostOutputFrames = 0x4;
 constexpr uint32_t kGrab = 0x1;
 constexpr uint32_t kExact = 0x8;
 

@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint32_t kReadersUnpaced = 0x1;
-constexpr uint32_t kHostOutputFrames = 0x4;
 constexpr uint32_t kCueAhead = 0x200;
 
 // A real FFmpeg reader that counts positioned reads and can hand out its
