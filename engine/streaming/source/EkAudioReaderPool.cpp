@@ -38,7 +38,7 @@ void CEkAudioReaderPool::setWebFactory(IEkAudioFileReaderFactory* factory)
 }
 
 IEkAudioFileReader* CEkAudioReaderPool::acquire(const CEkString& path, int32_t streamIndex,
-                                                const SEkAVFileInfo* info)
+                                                const SEkAVFileInfo* info, bool* unopenable)
 {
     const Key key(path, streamIndex);
     const auto idle = m_idle.find(key);
@@ -59,6 +59,8 @@ IEkAudioFileReader* CEkAudioReaderPool::acquire(const CEkString& path, int32_t s
         return nullptr;
     CEkUnknownRef<IEkAudioFileReader> reader;
     if (EkFailed(factory->CreateReader(path, info, streamIndex, reader.receive())) || !reader) {
+        if (unopenable)
+            *unopenable = true;
         // Web readers name their own failures.
         if (!playlist)
             ekCritical("Failed to create audio file reader for %s", path.toUtf8().constData());

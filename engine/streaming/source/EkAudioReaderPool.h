@@ -37,9 +37,9 @@ public:
     // A reader of the path and stream, now in use, with a new reference; an
     // idle one when there is one, else a new one with tag -1. Null when every
     // entry is in use (silently) or the factory fails (logged, except for
-    // playlists).
+    // playlists, and told through `unopenable` when given).
     IEkAudioFileReader* acquire(const CEkString& path, int32_t streamIndex,
-                                const SEkAVFileInfo* info);
+                                const SEkAVFileInfo* info, bool* unopenable = nullptr);
     // A reader handed out by acquire becomes idle, still open; the caller
     // then drops its own reference.
     void giveBack(IEkAudioFileReader* reader);

@@ -1,8 +1,9 @@
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/media/ffmpeg/EkFFmpegAudioReader.h"
 #include "engine/media/web/EkWebAudioReader.h"
-#include "engine/streaming/source/EkStreamingAudioSource.h"
 #include "engine/streaming/engine/EkStreamingEngine.h"
+#include "engine/streaming/engine/EkStreamingEngineEvents.h"
+#include "engine/streaming/source/EkStreamingAudioSource.h"
 #include "engine/streaming/timeline/EkStreamingTimeline.h"
 
 extern "C" {
@@ -138,7 +139,13 @@ IEkAudioFileReader* CEkStreamingAudioSource::acquireReader(const CEkString& path
         EkCreateWebAudioReaderFactory(web, webFactory.receive());
         m_readers.setWebFactory(webFactory.get());
     }
-    return m_readers.acquire(path, streamIndex, info);
+    bool unopenable = false;
+    IEkAudioFileReader* reader = m_readers.acquire(path, streamIndex, info, &unopenable);
+    // A sound file that cannot be opened ends an export rather than leave
+    // silence where it belongs.
+    if (unopenable)
+        m_engine->notifyStreamingError(kEkStreamingErrorOpen, path);
+    return reader;
 }
 
 void CEkStreamingAudioSource::returnReader(IEkAudioFileReader* reader)

@@ -85,6 +85,12 @@ void CEkStreamingVideoSource::reportStatus(int32_t status, int64_t value, const 
                                        new CEkStreamingStatusEvent(status, 0, value, text));
 }
 
+void CEkStreamingVideoSource::reportUnopenableSource(const CEkString& path)
+{
+    reportStatus(EkStatusPlaybackException, 0, path);
+    m_engine->notifyStreamingError(kEkStreamingErrorOpen, path);
+}
+
 void CEkStreamingVideoSource::componentEvent(CEkEvent* event)
 {
     applyTimelineChanges();
@@ -352,9 +358,10 @@ IEkVideoFileReader* CEkStreamingVideoSource::acquireVideoReader(const CEkStreami
     const EkResult result =
         pool.factory()->CreateReader(clip->filePath, options, this, info, &reader);
     if (EkFailed(result) || !reader) {
-        reportStatus(EkStatusPlaybackException, 0, clip->filePath);
-        if (result == ekResultCode(0x86667008))
-            m_engine->notifyStreamingError(kEkStreamingErrorOpen, clip->filePath);
+        // Readers answer a file they cannot open with a code of their own
+        // choosing, a missing file among them: each is a source the
+        // timeline cannot show.
+        reportUnopenableSource(clip->filePath);
         ekCritical("Failed to create software video file reader for %s",
                    clip->filePath.toUtf8().constData());
         return nullptr;

@@ -117,6 +117,10 @@ public:
     CEkVideoSourceImages* images() const { return m_images.get(); }
     // A status report (event 2002) to the application.
     void reportStatus(int32_t status, int64_t value, const CEkString& text);
+    // A source file no reader can open: a playback exception naming it, and
+    // a streaming error, which ends an export instead of encoding black in
+    // place of its pictures.
+    void reportUnopenableSource(const CEkString& path);
     // The engine's gain from standard to high dynamic range; 1 without one.
     float sdrToHdrGain() const;
 

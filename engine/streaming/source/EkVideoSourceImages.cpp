@@ -51,7 +51,7 @@ IEkImageFileReader* CEkVideoSourceImages::acquireImageReader(const CEkString& pa
     }
     IEkImageFileReader* reader = nullptr;
     if (EkFailed(factory->CreateReader(path, 0, &reader)) || !reader) {
-        m_source->reportStatus(EkStatusPlaybackException, 0, path);
+        m_source->reportUnopenableSource(path);
         ekCritical("Failed to create image file reader for %s", path.toUtf8().constData());
         return nullptr;
     }

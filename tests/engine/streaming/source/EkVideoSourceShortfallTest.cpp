@@ -9,6 +9,7 @@
 #include "engine/streaming/context/EkStreamingContext.h"
 #include "engine/streaming/context/EkStreamingContextCallback.h"
 #include "tests/engine/export/EkProbe.h"
+#include "tests/engine/streaming/EkCompileOutcome.h"
 #include "tests/engine/streaming/source/EkVideoSourceEngineRig.h"
 #include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkSharedTestMedia.h"
@@ -31,16 +32,9 @@ constexpr int kVideoSourceShortfallWidth = 640;
 constexpr int kVideoSourceShortfallHeight = 360;
 constexpr int64_t kPicture = kEkSecond / 25;
 
-// The application's side of an export.
-class EkDamageReports : public CEkDummyStreamingContextCallback {
+// The application's side of an export, with the files that ended early.
+class EkDamageReports : public CEkCompileOutcome {
 public:
-    void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString& text,
-                            int32_t) override
-    {
-        result = code;
-        resultText = text.toUtf8().constData();
-        completed = true;
-    }
     void onSourceShortfall(CEkProjTimeline*, const CEkString& path, int64_t reached) override
     {
         shortfalls.push_back({path.toUtf8().constData(), reached});
@@ -51,9 +45,6 @@ public:
         int64_t reached = 0;
     };
     std::vector<Shortfall> shortfalls;
-    int32_t result = -1;
-    std::string resultText;
-    bool completed = false;
 };
 
 // What ffprobe and ffmpeg make of a file: whether it opens, its length (the
