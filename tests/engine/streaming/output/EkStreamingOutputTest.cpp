@@ -79,12 +79,14 @@ TEST_F(EkStreamingOutputTest, FirstFrameWaitsForTheSilenceQueuedBeforeIt)
     rig.startPlayback();
     rig.pushBlocks(4);
     rig.clock.advanceTo(kStart + 290);
+    // The hold this case is about: at least one 40 ms period of silence.
+    ASSERT_TRUE(rig.awaitAudioQueuedUntil(kStart + 290 + 40));
     rig.pushFrame(0);
     for (int i = 0; i < 10000 && rig.firstSoundStartNs(kStart) < 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const int64_t sound = std::llround(double(rig.firstSoundStartNs(kStart)) / 1e6);
-    // The device's hold is counted in its periods' frames, read while its
-    // thread may lag on a busy machine: a millisecond either way.
+    // The device's hold is counted in its periods' frames: a millisecond
+    // either way.
     EXPECT_GE(sound, kStart + 290 + 40 - 1);
     EXPECT_LE(sound, kStart + 290 + 80 + 1);
     ASSERT_TRUE(rig.clock.awaitWaiter(sound));

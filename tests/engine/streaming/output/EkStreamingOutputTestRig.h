@@ -169,6 +169,27 @@ public:
         return -1;
     }
 
+    // Waits until the device was given sound or silence that plays on to
+    // the clock's millisecond `until`; false after ten seconds. The output
+    // tops up its silence only when its thread runs, which on a busy machine
+    // can be many clock steps late.
+    bool awaitAudioQueuedUntil(int64_t until) const
+    {
+        for (int i = 0; i < 10000; ++i) {
+            for (const SEkPlayedAudioBuffer& buffer : recorder->buffers()) {
+                const int64_t frameBytes =
+                    int64_t(buffer.format.channelCount) * buffer.format.sampleSize / 8;
+                const int64_t frames =
+                    frameBytes > 0 ? int64_t(buffer.bytes.size()) / frameBytes : 0;
+                if (buffer.startNs + frames * 1000000000 / buffer.format.sampleRate >=
+                    until * 1000000)
+                    return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    }
+
     EkVirtualStreamingClock clock;
     std::shared_ptr<CEkPlayedAudioRecorder> recorder;
     EkRecordingEngine engineRig;
