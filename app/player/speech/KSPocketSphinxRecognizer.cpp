@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kSamplesPerFrame = 160; // 10 ms at 16 kHz
-
 // "key = value, key = value" into a map of trimmed, lower-case keys.
 QMap<QString, QString> parseParameters(const char* text)
 {
@@ -133,7 +131,6 @@ int CKSPocketSphinxRecognizer::logout()
         return ErrorNotLoggedIn;
     ps_free(m_decoder);
     m_decoder = nullptr;
-    m_decodedSamples = 0;
     return ErrorNone;
 }
 
@@ -151,7 +148,12 @@ const char* CKSPocketSphinxRecognizer::sessionBegin(const char*, const char* par
         error = ErrorUnsupportedLanguage;
     else if (values.value("sample_rate", "16000") != QLatin1String("16000"))
         error = ErrorInvalidParameter;
-    else if (ps_start_utt(m_decoder) < 0)
+    // Each session is a stream of its own, so that its words are timed from
+    // its first sample: across streams the decoder's frame count runs behind
+    // the samples it was given (by its analysis window's first frames), and
+    // a later session timed from a sample count would place every word about
+    // 100 ms early, the first ones before the piece began.
+    else if (ps_start_stream(m_decoder) < 0 || ps_start_utt(m_decoder) < 0)
         error = ErrorDecoder;
     if (errorCode)
         *errorCode = error;
@@ -159,7 +161,6 @@ const char* CKSPocketSphinxRecognizer::sessionBegin(const char*, const char* par
         return nullptr;
     m_session = std::make_unique<Session>();
     m_session->id = "pocketsphinx-session-" + std::to_string(++m_sessionCount);
-    m_session->firstFrame = m_decodedSamples / kSamplesPerFrame;
     return m_session->id.c_str();
 }
 
@@ -207,7 +208,6 @@ void CKSPocketSphinxRecognizer::decode(const char* data, size_t length)
     std::vector<int16> pcm(samples);
     std::memcpy(pcm.data(), bytes.data(), samples * 2);
     ps_process_raw(m_decoder, pcm.data(), samples, FALSE, FALSE);
-    m_decodedSamples += int64_t(samples);
 
     const bool inSpeech = ps_get_in_speech(m_decoder);
     if (inSpeech) {
@@ -223,7 +223,7 @@ void CKSPocketSphinxRecognizer::finishUtterance(bool last)
 {
     ps_end_utt(m_decoder);
     logmath_t* logmath = ps_get_logmath(m_decoder);
-    // Frames are 10 ms; pocketsphinx counts them over the decoder's life.
+    // Frames are 10 ms, counted from the session's stream start.
     std::string words;
     for (ps_seg_t* seg = ps_seg_iter(m_decoder); seg; seg = ps_seg_next(seg)) {
         const char* word = ps_seg_word(seg);
@@ -236,8 +236,8 @@ void CKSPocketSphinxRecognizer::finishUtterance(bool last)
         const double score = logmath_exp(logmath, ps_seg_prob(seg, &acoustic, &language, &backoff));
         if (!words.empty())
             words += ',';
-        words += "{\"bg\":" + std::to_string(first - m_session->firstFrame) + ",\"cw\":[{\"sc\":" +
-                 std::to_string(score) + ",\"w\":" + jsonString(spelling(word)) + "}]}";
+        words += "{\"bg\":" + std::to_string(first) + ",\"cw\":[{\"sc\":" + std::to_string(score) +
+                 ",\"w\":" + jsonString(spelling(word)) + "}]}";
     }
     if (words.empty())
         return;

@@ -55,8 +55,6 @@ public:
 private:
     struct Session {
         std::string id;
-        // The decoder's frame count when the session began.
-        int64_t firstFrame = 0;
         bool speechSeen = false;
         bool closed = false;
         int utterances = 0;
@@ -75,9 +73,6 @@ private:
     mutable std::mutex m_mutex;
     ps_decoder_s* m_decoder = nullptr;
     std::unique_ptr<Session> m_session;
-    // Samples the decoder has processed since it was made: its segment
-    // frames count from there, across utterances and sessions.
-    int64_t m_decodedSamples = 0;
     int m_sessionCount = 0;
     int m_modelLoads = 0;
 };

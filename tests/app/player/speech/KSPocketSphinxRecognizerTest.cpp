@@ -20,6 +20,44 @@ constexpr char kSessionParameters[] =
     "sub = iat, domain = iat, language = en_us, accent = mandarin, sample_rate = 16000, "
     "result_type = json, result_encoding = UTF-8";
 
+// The words and their begins (10 ms steps) of one session over the file.
+struct SKSTimedWords {
+    QString text;
+    QList<int32_t> begins;
+};
+
+SKSTimedWords recognizeTimed(CKSVoiceIdentifyHelper& helper, const std::string& path)
+{
+    SKSTimedWords timed;
+    const QString text = helper.recognizePcmFile(path.c_str(), kSessionParameters);
+    EXPECT_TRUE(text.startsWith(R"({"sn":1,)")) << text.toStdString();
+    CKSSpeechResult result;
+    CKSVoiceIdentifyHelper::parseRecognitionJson(text, 0, &result);
+    QStringList words;
+    for (const SKSSpeechWord& word : result.words) {
+        words << word.candidates.value(0).w;
+        timed.begins << word.bg;
+    }
+    timed.text = words.join(' ');
+    return timed;
+}
+
+// goforward.raw from `skippedSamples` on, then `silentSamples` of digital
+// silence, as a file in `folder`.
+std::string writeGoForward(const std::string& folder, const char* name, int skippedSamples,
+                           int silentSamples)
+{
+    QFile source(kGoForward);
+    EXPECT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray pcm = source.readAll().mid(skippedSamples * 2);
+    pcm.append(QByteArray(silentSamples * 2, '\0'));
+    const std::string path = folder + "/" + name;
+    QFile file(QString::fromStdString(path));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pcm);
+    return path;
+}
+
 } // namespace
 
 TEST(KSPocketSphinxRecognizerTest, ASessionAnswersTheTimedWordsOfEachUtterance)
@@ -30,25 +68,29 @@ TEST(KSPocketSphinxRecognizerTest, ASessionAnswersTheTimedWordsOfEachUtterance)
     ASSERT_TRUE(helper.loginSpeechService());
     EXPECT_EQ(recognizer->modelLoads(), 1);
 
-    // A second session times its words from its own start again.
-    for (int session = 0; session < 2; ++session) {
-        SCOPED_TRACE(session);
-        const QString text = helper.recognizePcmFile(kGoForward, kSessionParameters);
-        ASSERT_TRUE(text.startsWith(R"({"sn":1,)")) << text.toStdString();
-        CKSSpeechResult result;
-        CKSVoiceIdentifyHelper::parseRecognitionJson(text, 0, &result);
-        QStringList words;
-        QList<int32_t> begins;
-        for (const SKSSpeechWord& word : result.words) {
-            words << word.candidates.value(0).w;
-            begins << word.bg;
-        }
-        EXPECT_EQ(words.join(' '), "go forward ten meters");
+    // Every session times its words from its own first sample, whatever the
+    // sessions before it held: here one that ends in five seconds of
+    // silence, then one whose first word begins 60 ms in.
+    const std::string folder = EkFreshTestFolder();
+    struct Case {
+        std::string path;
+        int32_t shift;
+    };
+    const Case cases[] = {
+        {kGoForward, 0},
+        {writeGoForward(folder, "silent_end.raw", 0, 80000), 0},
+        {writeGoForward(folder, "late_start.raw", 6400, 0), -40},
+        {kGoForward, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const SKSTimedWords timed = recognizeTimed(helper, c.path);
+        EXPECT_EQ(timed.text, "go forward ten meters");
         // pocketsphinx_continuous -time places them at 0.46, 0.64, 1.17, 1.53 s.
         const QList<int32_t> expected = {46, 64, 117, 153};
-        ASSERT_EQ(begins.size(), expected.size());
-        for (int i = 0; i < begins.size(); ++i)
-            EXPECT_NEAR(begins[i], expected[i], 10) << i;
+        ASSERT_EQ(timed.begins.size(), expected.size());
+        for (int i = 0; i < timed.begins.size(); ++i)
+            EXPECT_NEAR(timed.begins[i], expected[i] + c.shift, 2) << i;
     }
     EXPECT_TRUE(helper.logoutSpeechService());
 }
