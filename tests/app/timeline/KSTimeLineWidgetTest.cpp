@@ -299,4 +299,26 @@ TEST_F(KSTimeLineWidgetTest, TouchesAreLoggedWithoutAMessageBox)
         EXPECT_EQ(qobject_cast<QMessageBox*>(top), nullptr);
 }
 
+// The rows are list items under their row widgets: once a key was pressed,
+// the focused list's current item, an empty row here, must look as it did.
+TEST_F(KSTimeLineWidgetTest, AFocusedTrackListPaintsNoFrameAroundItsCurrentRow)
+{
+    showMainTrack({3000});
+    CKSTrackListWidget* list = panel->trackListWidget();
+    const QRect top = list->visualItemRect(list->item(0));
+    const auto topRow = [&] {
+        QImage image(list->viewport()->size(), QImage::Format_ARGB32);
+        list->viewport()->render(&image);
+        return image.copy(top);
+    };
+    const QImage before = topRow();
+    panel->activateWindow();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentRow(0);
+    panel->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(topRow(), before);
+}
+
 } // namespace
