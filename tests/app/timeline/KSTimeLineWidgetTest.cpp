@@ -312,13 +312,25 @@ TEST_F(KSTimeLineWidgetTest, AFocusedTrackListPaintsNoFrameAroundItsCurrentRow)
         return image.copy(top);
     };
     const QImage before = topRow();
+    const auto changedPixels = [&] {
+        const QImage now = topRow();
+        int changed = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                changed += now.pixel(x, y) != before.pixel(x, y);
+        return changed;
+    };
     panel->activateWindow();
     list->setFocus(Qt::TabFocusReason);
-    list->setCurrentRow(0);
     panel->window()->setAttribute(Qt::WA_KeyboardFocusChange);
-    QCoreApplication::processEvents();
     ASSERT_TRUE(list->hasFocus());
-    EXPECT_EQ(topRow(), before);
+    // Current and selected (a press), or only current (focus handed back).
+    for (const auto command : {QItemSelectionModel::ClearAndSelect, QItemSelectionModel::Clear}) {
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), command);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(list->currentRow(), 0);
+        EXPECT_EQ(changedPixels(), 0) << command;
+    }
 }
 
 } // namespace
