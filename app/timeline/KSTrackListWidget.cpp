@@ -365,13 +365,15 @@ void CKSTrackListWidget::onShowInsertPosLine(QWidget* trackWidget, InsertPosLine
                                              bool isShow)
 {
     m_insertLineShown = isShow;
+    // Hiding names no row, and must repaint too: a line left on screen
+    // points at a new row no drop makes.
+    viewport()->update();
     for (int row = 0; row < count(); ++row) {
         if (itemWidget(item(row)) != trackWidget)
             continue;
         const QRect rect = visualItemRect(item(row));
         const int y = region == BelowRow ? rect.bottom() + 5 : rect.top() - 6;
         m_insertLine = QLine(0, y, rect.right(), y);
-        viewport()->update();
         return;
     }
 }

@@ -10,6 +10,20 @@
 
 namespace {
 
+// Counts the paint events a widget receives.
+class KSPaintCounter : public QObject {
+public:
+    explicit KSPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 class KSTrackListWidgetTest : public KSEngineManagerFixture {
 protected:
     void SetUp() override
@@ -295,8 +309,14 @@ TEST_F(KSTrackListWidgetTest, InsertLineMarksTheSideOfARow)
     QImage image(list->viewport()->size(), QImage::Format_ARGB32);
     list->viewport()->render(&image);
     EXPECT_EQ(QColor(image.pixel(300, main.top() - 6)), QColor("#4388FF"));
-    list->onShowInsertPosLine(list->mainRow(), AboveRow, false);
+    // Rows hide the line naming none, and the screen must follow.
+    KSPaintCounter counter(list->viewport());
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    list->onShowInsertPosLine(nullptr, BelowRow, false);
     EXPECT_FALSE(list->insertLineShown());
+    QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, 0);
 }
 
 } // namespace
