@@ -11,28 +11,19 @@ regressions (points, angles, box corrections) and logistic regressions
 points add to their ridge regression a correction over a hidden layer of
 rectified units, fitted on the crops, their mirror images and shifted
 copies, and all of them a second correction from the cells sampled around
-a few of them (ek_face_point_refinement).
+a few of them (ek_face_point_refinement). Both networks learn from the
+same drawn pictures (ek_face_crop_sets); numpy computes their fixed layers
+by a shorter route (ek_face_cells).
 """
-import math
-
 import numpy as np
 
+import ek_face_cells as cells_
 import ek_face_fitting as fitting
 import ek_face_layers as layers_
 import ek_face_point_refinement as refinement
-import ek_face_scenes as scenes
+from ek_face_crop_sets import LANDMARK_SIZE, REFINER_SIZE, crop_sets
 from ek_reference_face import mirror_partner
 
-LANDMARK_SIZE = 64
-REFINER_SIZE = 48
-REFINER_MARGIN = 0.075
-# The refiner learns on boxes further off than the held-out ones (12 %), so
-# that it still knows a face whose tracked box lags behind it.
-TRAINING_JITTER = (0.2, 0.15)
-# Crops are drawn at a size of their own between these and scaled to the
-# network's size by plain bilinear interpolation, as the tracker scales
-# what it cuts from frames.
-SOURCE_SIZES = (36, 200)
 # The landmark network pools its gradients in cells of 2 pixels: the nose
 # tip and the mouth corners move by fractions of the 4-pixel cells the
 # refiner's coarser look is content with.
@@ -40,9 +31,10 @@ LANDMARK_CELL = 2
 # The points' correction over a hidden layer learns from each face crop,
 # its mirror image and SHIFTED_COPIES copies moved by up to MAX_SHIFT
 # pixels (every other one mirrored): without them it learns the crops by
-# heart instead of where their points are.
+# heart instead of where their points are. Batches of 256 with a weight
+# decay of 1e-3 fit as closely in 10 epochs as batches of 512 in 20.
 HIDDEN_UNITS = 256
-EPOCHS = 20
+TRAINING = dict(epochs=10, batch=256, decay=1e-3)
 SHIFTED_COPIES = 8
 MAX_SHIFT = 3
 # The engine reads a 212-value landmark output reordered: its point k is
@@ -60,11 +52,14 @@ def cells_and_energy(layers, x, channels, mean, scale, size, cell=4):
     return cells, layers.pool(layers_.energy_sum(layers, cells), size // cell, size // cell)
 
 
+# The banks' squares, in pixels: a fine grid and a coarse one.
+BANK_SQUARES = (8, 16)
+
+
 def banks(layers, cells, energy, size, cell=4):
-    """The fine grid of size / 8 and the coarse one of size / 16 squares
-    over the cells."""
+    """The fine grid and the coarse one of BANK_SQUARES over the cells."""
     out = []
-    for pool in (8 // cell, 16 // cell):
+    for pool in (square // cell for square in BANK_SQUARES):
         grid = size // cell // pool
         count = layers_.CHANNELS * grid * grid
         flat = layers.reshape(layers.pool(cells, pool, pool), [1, count, 1, 1])
@@ -72,22 +67,26 @@ def banks(layers, cells, energy, size, cell=4):
     return out
 
 
-def _cell_batches(crops, size, cell):
+def _cell_batches(crops, cell):
     """(first crop, cells, energy) of RGB crops (N, size, size, 3) in
-    batches of 500."""
-    numpy = layers_.NumpyLayers()
+    batches of 500: the values of cells_and_energy, by numpy's shorter
+    route (ek_face_cells)."""
     for start in range(0, len(crops), 500):
-        x = crops[start:start + 500].astype(np.float32).transpose(0, 3, 1, 2)
-        yield (start,) + cells_and_energy(numpy, np.ascontiguousarray((x - 127.5) / 128.0), 3,
-                                          127.5, 1 / 128.0, size, cell)
+        cells = cells_.gradient_cells(cells_.grey(crops[start:start + 500]), cell)
+        yield start, cells, cells_.energy(cells)
 
 
-def features(crops, size, cell=4):
-    """(N, features) of RGB crops (N, size, size, 3)."""
+def features(crops, cell=4):
+    """(N, features) of RGB crops (N, size, size, 3): the values of banks,
+    flattened."""
     parts = []
-    for _, cells, energy in _cell_batches(crops, size, cell):
-        found = banks(layers_.NumpyLayers(), cells, energy, size, cell)
-        parts.append(np.concatenate([f.reshape(len(cells), -1) for f, _ in found], 1))
+    for _, cells, energy in _cell_batches(crops, cell):
+        # Each grid from the one before: its squares are whole squares of it.
+        grids, size = [], cell
+        for square in BANK_SQUARES:
+            grids.append(cells_.block_mean(grids[-1] if grids else cells, square // size))
+            size = square
+        parts.append(np.concatenate([cells_.normalised(grid, energy) for grid in grids], 1))
     return np.concatenate(parts)
 
 
@@ -95,87 +94,11 @@ def _window_features(crops, estimates):
     """The refinement's features of the landmark crops around each anchor's
     estimate (N, 2 anchors, crop pixels): a list, anchor by anchor."""
     parts = [[] for _ in refinement.ANCHORS]
-    for start, cells, energy in _cell_batches(crops, LANDMARK_SIZE, LANDMARK_CELL):
+    for start, cells, energy in _cell_batches(crops, LANDMARK_CELL):
         for k, part in enumerate(parts):
             near = estimates[start:start + len(cells), 2 * k:2 * k + 2]
             part.append(refinement.sampled(cells, energy, near, LANDMARK_CELL))
     return [np.concatenate(part) for part in parts]
-
-
-def _landmark_part(arguments):
-    seed, count = arguments
-    rng = np.random.default_rng(seed)
-    crops, points, extra, poses, faces = [], [], [], [], []
-    for _ in range(count):
-        is_face = rng.uniform() < 0.85
-        if is_face:
-            crop, face = _scaled_face(rng, LANDMARK_SIZE,
-                                      lambda size: (size * (0.5 + rng.uniform(-0.08, 0.08, 2)),
-                                                    size * rng.uniform(0.55, 0.8)))
-            crops.append(crop)
-            points.append(face.landmarks.ravel())
-            extra.append(face.extra.ravel())
-            poses.append(face.pose)
-        else:
-            crops.append(_negative_crop(rng, LANDMARK_SIZE))
-            points.append(np.zeros(212))
-            extra.append(np.zeros(268))
-            poses.append(np.zeros(3))
-        faces.append(is_face)
-    return crops, points, extra, poses, faces
-
-
-def _source_size(rng):
-    return int(round(math.exp(rng.uniform(*np.log(SOURCE_SIZES)))))
-
-
-def _scaled(picture, size):
-    if picture.shape[0] == size:
-        return picture
-    scaled = scenes.resize(picture, (size, size), 'reflect')
-    return np.clip(np.rint(scaled), 0, 255).astype(np.uint8)
-
-
-def _scaled_face(rng, size, placement):
-    """A face drawn at a random source size, placed by placement(source
-    size) -> (centre, side), then scaled to `size`; the face's points are
-    mapped along (pixel centres kept)."""
-    source = _source_size(rng)
-    centre, side = placement(source)
-    canvas = scenes.background(rng, source, source)
-    face = scenes.place_face(rng, centre, side)
-    scenes.draw_face(canvas, face, rng)
-    factor = size / source
-    face.landmarks = (face.landmarks + 0.5) * factor - 0.5
-    face.extra = (face.extra + 0.5) * factor - 0.5
-    return _scaled(scenes.finish(canvas, rng), size), face
-
-
-def _negative_crop(rng, size):
-    """A crop without a face, or with a face too far off to count."""
-    source = _source_size(rng)
-    canvas = scenes.background(rng, source, source)
-    if rng.uniform() < 0.4:
-        corner = rng.choice([-1, 1], 2) * source * rng.uniform(0.55, 0.8)
-        face = scenes.place_face(rng, source * 0.5 + corner, source * rng.uniform(0.5, 1.0),
-                                 with_extra=False)
-        scenes.draw_face(canvas, face, rng)
-    return _scaled(scenes.finish(canvas, rng), size)
-
-
-def _parallel(function, seed, count, chunk=200):
-    parts = [(seed * 1000 + k, min(chunk, count - start))
-             for k, start in enumerate(range(0, count, chunk))]
-    done = scenes.parallel(function, parts)
-    return [np.array([item for part in done for item in part[column]])
-            for column in range(len(done[0]))]
-
-
-def landmark_set(seed, count):
-    """Crops (N, 64, 64, 3), 106 points (N, 212) and 134 extra points
-    (N, 268) in crop pixels, poses (N, 3: pitch, yaw, roll in degrees) and
-    whether each crop holds a face."""
-    return _parallel(_landmark_part, seed, count)
 
 
 def _mirrored(crops, points):
@@ -214,17 +137,16 @@ def _point_heads(seed, x, crops, points):
     ('refinement': 'anchors', one set per anchor, and 'spread')."""
     rng = np.random.default_rng(seed)
     more_crops, more_points = augmented(rng, crops, points)
-    x = np.concatenate([x, features(more_crops, LANDMARK_SIZE, LANDMARK_CELL)])
+    x = np.concatenate([x, features(more_crops, LANDMARK_CELL)])
     crops = np.concatenate([crops, more_crops])
     points = np.concatenate([points, more_points])
     del more_crops
     linear = fitting.ridge(x, points, 30.0)
-    correction = fitting.HiddenLayerRegression(x, points - fitting.apply(linear, x),
-                                               HIDDEN_UNITS, rng)
-    correction.train(EPOCHS)
+    fitted = fitting.apply(linear, x)
+    correction = fitting.HiddenLayerRegression(x, points - fitted, HIDDEN_UNITS, rng)
+    correction.train(**TRAINING)
     hidden, corrections = correction.rows()
-    first = fitting.apply(linear, x) + fitting.hidden_logits(corrections,
-                                                             fitting.apply(hidden, x))
+    first = fitted + fitting.hidden_logits(corrections, fitting.apply(hidden, x))
     del x, correction
     step = refinement.SAMPLE_STEP
     crops, points, first = crops[::step], points[::step], first[::step]
@@ -233,20 +155,20 @@ def _point_heads(seed, x, crops, points):
     rows, moves = [], []
     for k, window in enumerate(_window_features(crops, starts)):
         near, start = anchors[2 * k:2 * k + 2], starts[:, 2 * k:2 * k + 2]
-        rows.append(refinement.fit(window, points[:, near] - start, rng))
+        rows.append(refinement.fit(window, points[:, near] - start, rng,
+                                   refinement.ANCHORS[k]))
         moves.append(start + refinement.correct(rows[-1], window) - first[:, near])
     spread = refinement.spread(np.concatenate(moves, 1), points - first)
     return {'points': linear, 'point_hidden': hidden, 'point_corrections': corrections,
             'refinement': {'anchors': rows, 'spread': spread}}
 
 
-def train_landmarks(seed, count=5000, log=print):
+def _landmark_heads(seed, crops, points, extra, poses, faces):
     """Rows of the heads over the crop features: points (212, crop pixels)
     as ridge rows plus the hidden layer's rows and its output rows, extra
     points (268), angles (3: roll, yaw, pitch in radians) and the face
     logit (1)."""
-    crops, points, extra, poses, faces = landmark_set(seed, count)
-    x = features(crops, LANDMARK_SIZE, LANDMARK_CELL)
+    x = features(crops, LANDMARK_CELL)
     face = faces.astype(bool)
     heads = _point_heads(seed, x[face], crops[face], points[face])
     heads.update({
@@ -254,101 +176,26 @@ def train_landmarks(seed, count=5000, log=print):
         'angles': fitting.ridge(x[face], np.radians(poses[face][:, ::-1]), 30.0),
         'face': fitting.logistic(x, faces.astype(float), 10.0),
     })
-    log('landmarks: fitted on %d crops' % count)
     return heads
 
 
-def _round(value):
-    """C++'s std::round: halves away from zero."""
-    return int(math.copysign(math.floor(abs(value) + 0.5), value))
-
-
-def engine_window(picture, box, margin=REFINER_MARGIN, size=REFINER_SIZE):
-    """The refiner's input for a tracked box (left, top, right, bottom) as
-    the engine cuts it: the box grown by the margin on each side, centred
-    on a square one pixel longer than its longer side, zeros outside the
-    picture and the grown box, scaled to `size`. Returns the window and the
-    square (left, top, side) in picture pixels."""
-    x0, y0, x1, y1 = box
-    crop = (x0 - margin * (x1 - x0 + 1), y0 - margin * (y1 - y0 + 1),
-            x1 + margin * (x1 - x0 + 1), y1 + margin * (y1 - y0 + 1))
-    left, top = _round(crop[0]), _round(crop[1])
-    width, height = _round(crop[2] - crop[0]) + 1, _round(crop[3] - crop[1]) + 1
-    side = max(width, height) + 1
-    sx, sy = _round((width + 1) * 0.5 - side * 0.5), _round((height + 1) * 0.5 - side * 0.5)
-    square = np.zeros((side, side, picture.shape[2]), np.uint8)
-    # The part of the square inside both the grown box and the picture.
-    cols = np.arange(max(sx, 0), min(sx + side, width))
-    rows = np.arange(max(sy, 0), min(sy + side, height))
-    cols = cols[(left + cols >= 0) & (left + cols < picture.shape[1])]
-    rows = rows[(top + rows >= 0) & (top + rows < picture.shape[0])]
-    if len(cols) and len(rows):
-        square[rows[0] - sy:rows[-1] - sy + 1, cols[0] - sx:cols[-1] - sx + 1] = \
-            picture[top + rows[0]:top + rows[-1] + 1, left + cols[0]:left + cols[-1] + 1]
-    return _scaled(square, size), (crop[0] + sx, crop[1] + sy, side)
-
-
-def box_deltas(square, box):
-    """The engine's corrections of a square (left, top, side) that give `box`."""
-    left, top, side = square
-    return np.array([box[0] - left, box[1] - top, box[2] - (left + side - 1),
-                     box[3] - (top + side - 1)]) / side
-
-
-def jittered(rng, box, shift=0.12, scale=0.12):
-    """A tracked box off the true one: each axis shifted by up to `shift`
-    of the side and scaled by up to `scale`."""
-    side = box[2:] - box[:2]
-    centre = (box[:2] + box[2:]) * 0.5 + rng.uniform(-shift, shift, 2) * side
-    grown = side * rng.uniform(1 - scale, 1 + scale, 2)
-    return np.r_[centre - grown * 0.5, centre + grown * 0.5]
-
-
-def _refiner_part(arguments):
-    seed, count = arguments
-    rng = np.random.default_rng(seed)
-    crops, deltas, points, faces = [], [], [], []
-    for _ in range(count):
-        if rng.uniform() < 0.8:
-            # A face on a canvas not much larger than the window around it,
-            # so that windows also reach past the picture's edges.
-            side = _source_size(rng)
-            extent = int(side * 1.6) + 2
-            canvas = scenes.background(rng, extent, extent)
-            face = scenes.place_face(rng, extent * 0.5 + rng.uniform(-0.3, 0.3, 2) * side, side,
-                                     with_extra=False)
-            scenes.draw_face(canvas, face, rng)
-            picture = scenes.finish(canvas, rng)
-            window, square = engine_window(picture, jittered(rng, face.box, *TRAINING_JITTER))
-            crops.append(window)
-            deltas.append(box_deltas(square, face.box))
-            points.append(((face.landmarks - square[:2]) / square[2]).ravel())
-            faces.append(True)
-        else:
-            crops.append(_negative_crop(rng, REFINER_SIZE))
-            deltas.append(np.zeros(4))
-            points.append(np.zeros(212))
-            faces.append(False)
-    return crops, deltas, points, faces
-
-
-def refiner_set(seed, count):
-    """Windows (N, 48, 48, 3) cut the engine's way around jittered boxes,
-    box corrections (N, 4: the engine's deltas of the true box against the
-    window's square), points (N, 212, unit coordinates of the square) and
-    whether each window holds the face."""
-    return _parallel(_refiner_part, seed, count)
-
-
-def train_refiner(seed, count=3000, log=print):
-    crops, deltas, points, faces = refiner_set(seed, count)
-    x = features(crops, REFINER_SIZE)
+def _refiner_heads(windows, deltas, points, faces):
+    x = features(windows)
     face = faces.astype(bool)
-    heads = {'deltas': fitting.ridge(x[face], deltas[face], 300.0),
-             'points': fitting.ridge(x[face], points[face], 30.0),
-             'face': fitting.logistic(x, faces.astype(float), 100.0)}
+    return {'deltas': fitting.ridge(x[face], deltas[face], 300.0),
+            'points': fitting.ridge(x[face], points[face], 30.0),
+            'face': fitting.logistic(x, faces.astype(float), 100.0)}
+
+
+def train(seed, count=5000, log=print):
+    """The landmark network's heads and the box refiner's, fitted on the
+    crops and windows of `count` drawn pictures (ek_face_crop_sets)."""
+    landmark_set, refiner_set = crop_sets(seed, count)
+    landmarks = _landmark_heads(seed, *landmark_set)
+    log('landmarks: fitted on %d crops' % count)
+    refiner = _refiner_heads(*refiner_set)
     log('refiner: fitted on %d windows' % count)
-    return heads
+    return landmarks, refiner
 
 
 def _network_order(rows):

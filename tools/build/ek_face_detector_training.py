@@ -122,11 +122,14 @@ def score_all(maps, rows):
 
 
 def _iou(boxes, box):
-    ix = np.clip(np.minimum(boxes[:, 2], box[2]) - np.maximum(boxes[:, 0], box[0]), 0, None)
-    iy = np.clip(np.minimum(boxes[:, 3], box[3]) - np.maximum(boxes[:, 1], box[1]), 0, None)
+    """IoUs of corner boxes (..., 4) with box (..., 4), broadcast."""
+    ix = np.clip(np.minimum(boxes[..., 2], box[..., 2]) - np.maximum(boxes[..., 0], box[..., 0]),
+                 0, None)
+    iy = np.clip(np.minimum(boxes[..., 3], box[..., 3]) - np.maximum(boxes[..., 1], box[..., 1]),
+                 0, None)
     inter = ix * iy
-    area = (boxes[:, 2] - boxes[:, 0]) * (boxes[:, 3] - boxes[:, 1])
-    return inter / (area + (box[2] - box[0]) * (box[3] - box[1]) - inter)
+    area = (boxes[..., 2] - boxes[..., 0]) * (boxes[..., 3] - boxes[..., 1])
+    return inter / (area + (box[..., 2] - box[..., 0]) * (box[..., 3] - box[..., 1]) - inter)
 
 
 def _corners(centre_form):
@@ -317,8 +320,10 @@ def load_heads(folder):
     return {name: stored[name] for name in ('hidden', 'scores', 'boxes')}
 
 
-def select(probabilities, corners, threshold, overlap=0.35, top=200):
-    """The engine's candidate selection and greedy suppression."""
+def _kept(probabilities, threshold, ious_after, overlap=0.35, top=200):
+    """The engine's candidate selection and greedy suppression: the indices
+    kept, best first. ious_after(k, later) are box k's IoUs with the boxes
+    `later`."""
     order = np.flatnonzero(probabilities > threshold)
     order = order[np.argsort(-probabilities[order], kind='stable')]
     kept = []
@@ -329,39 +334,67 @@ def select(probabilities, corners, threshold, overlap=0.35, top=200):
         kept.append(k)
         alive[i] = False
         if i + 1 < len(order):
-            ious = _iou(corners[order[i + 1:]], corners[k])
-            alive[i + 1:] &= ~(ious > overlap)
+            alive[i + 1:] &= ~(ious_after(k, order[i + 1:]) > overlap)
+    return kept
+
+
+def select(probabilities, corners, threshold):
+    """The boxes the engine keeps (input pixels), best first."""
+    kept = _kept(probabilities, threshold, lambda k, later: _iou(corners[later], corners[k]))
     return corners[kept] * SIZE
+
+
+def _matches(truth_ious, faces):
+    """(found, false) of one picture's detections, given each one's IoUs
+    with the picture's `faces` true boxes: each face is found once."""
+    matched = np.zeros(faces, bool)
+    false = 0
+    for ious in truth_ious:
+        if len(ious) and ious.max() >= 0.5 and not matched[np.argmax(ious)]:
+            matched[np.argmax(ious)] = True
+        else:
+            false += 1
+    return matched.sum(), false
+
+
+def _truth_ious(truth, box):
+    return _iou(truth, box) if len(truth) else np.zeros(0)
 
 
 def evaluate(detections, boxes):
     """Recall at IoU 0.5 and false faces per picture."""
-    found = total = false = 0
+    found = false = 0
     for mine, truth in zip(detections, boxes):
-        total += len(truth)
-        matched = np.zeros(len(truth), bool)
-        for box in mine:
-            ious = _iou(truth, box) if len(truth) else np.zeros(0)
-            if len(ious) and ious.max() >= 0.5 and not matched[np.argmax(ious)]:
-                matched[np.argmax(ious)] = True
-            else:
-                false += 1
-        found += matched.sum()
-    return found / max(total, 1), false / len(boxes)
+        counts = _matches([_truth_ious(truth, box) for box in mine], len(truth))
+        found, false = found + counts[0], false + counts[1]
+    return found / max(sum(len(truth) for truth in boxes), 1), false / len(boxes)
 
 
 def calibrate(heads, pictures, boxes, threshold, false_limit):
     """Shifts the face logits' biases alike so that, at the engine's threshold,
     the pictures see at most `false_limit` false faces each with the best
     recall: returns the shifted heads and the (shift, recall, false)."""
-    raw = _logits_and_boxes(heads, pictures)
+    shifts = np.arange(-10.0, 4.0, 0.25)
+    found, false = np.zeros(len(shifts), int), np.zeros(len(shifts), int)
+    for (logits, corners), truth in zip(_logits_and_boxes(heads, pictures), boxes):
+        # Every shift selects among the priors above the threshold at any
+        # shift: their IoUs, with each other and with the true boxes, are
+        # worked out once, the values select and evaluate compute.
+        chances = [_probability(logits + shift) for shift in shifts]
+        candidates = np.flatnonzero(np.any([p > threshold for p in chances], 0))
+        boxes_of = corners[candidates]
+        ious = _iou(boxes_of[None], boxes_of[:, None])
+        truth_ious = _iou(truth[None], boxes_of[:, None] * SIZE) if len(truth) else \
+            np.zeros((len(candidates), 0))
+        for n, p in enumerate(chances):
+            kept = _kept(p[candidates], threshold, lambda k, later: ious[k][later])
+            counts = _matches([truth_ious[k] for k in kept], len(truth))
+            found[n], false[n] = found[n] + counts[0], false[n] + counts[1]
     best = None
-    for shift in np.arange(-10.0, 4.0, 0.25):
-        detections = [select(_probability(logits + shift), corners, threshold)
-                      for logits, corners in raw]
-        recall, false = evaluate(detections, boxes)
-        if false <= false_limit and (best is None or recall > best[1]):
-            best = (shift, recall, false)
+    for shift, hits, misses in zip(shifts, found, false):
+        recall, false_faces = hits / max(sum(len(truth) for truth in boxes), 1), misses / len(boxes)
+        if false_faces <= false_limit and (best is None or recall > best[1]):
+            best = (shift, recall, false_faces)
     shift = 0.0 if best is None else best[0]
     scores = heads['scores'].copy()
     scores[:, -1] += shift

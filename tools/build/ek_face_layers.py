@@ -221,6 +221,8 @@ def input_grey(layers, x, channels, mean, scale):
 
 
 CHANNELS = 14
+# The first channels of gradient_energy, the signed gradients.
+GRADIENT_CHANNELS = 8
 
 
 def _gaussian(sigma, radius=2):
@@ -230,10 +232,9 @@ def _gaussian(sigma, radius=2):
     return g / g.sum()
 
 
-def gradient_energy(layers, grey):
-    """Fourteen rectified channels: the signed gradient across four
-    directions and two centre-surround (blob) responses, each sign its own
-    channel, then the grey level above and below mid-grey."""
+def _energy_weights():
+    """gradient_energy's kernels (14, 1, 5, 5) and biases: each response,
+    then its negation."""
     gx = np.array([[-1, 0, 1], [-2, 0, 2], [-1, 0, 1]], np.float32) / 8.0
     d1 = np.array([[-2, -1, 0], [-1, 0, 1], [0, 1, 2]], np.float32) / 8.0
     kernels = [np.pad(k, 1) for k in (gx, gx.T, d1, d1[:, ::-1])]
@@ -244,7 +245,21 @@ def gradient_energy(layers, grey):
     weights[12, 0, 2, 2], weights[13, 0, 2, 2] = 1.0 / 128, -1.0 / 128
     biases = np.zeros(CHANNELS, np.float32)
     biases[12], biases[13] = -1.0, 1.0
-    return layers.relu(layers.conv(grey, weights, biases, pads=2))
+    return weights, biases
+
+
+def signed_responses():
+    """The seven responses whose two signs, each rectified, are
+    gradient_energy's channels: kernels (7, 1, 5, 5) and biases (7)."""
+    weights, biases = _energy_weights()
+    return weights[::2], biases[::2]
+
+
+def gradient_energy(layers, grey):
+    """Fourteen rectified channels: the signed gradient across four
+    directions and two centre-surround (blob) responses, each sign its own
+    channel, then the grey level above and below mid-grey."""
+    return layers.relu(layers.conv(grey, *_energy_weights(), pads=2))
 
 
 def normalised(layers, bank, size, energy):
@@ -261,7 +276,7 @@ def normalised(layers, bank, size, energy):
 def energy_sum(layers, energy):
     """The summed gradient channels of `gradient_energy` (one channel)."""
     weights = np.zeros((1, CHANNELS, 1, 1), np.float32)
-    weights[0, :8] = 1.0
+    weights[0, :GRADIENT_CHANNELS] = 1.0
     return layers.conv(energy, weights, [0.0])
 
 

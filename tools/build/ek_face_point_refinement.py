@@ -26,14 +26,20 @@ import numpy as np
 import ek_face_fitting as fitting
 import ek_face_layers as layers_
 
-ANCHORS = (46, 74, 77, 84, 90, 16)
+NOSE_TIP = 46
+ANCHORS = (NOSE_TIP, 74, 77, 84, 90, 16)
 RADIUS, STEP = 3, 2.0
 # The first stage's estimates on its own training crops lie nearer the
 # truth than those on new crops: the fit starts from estimates moved by
 # noise of about the new crops' error (pixels), from a fixed generator.
 START_NOISE = 1.5
 HIDDEN_UNITS = 256
-EPOCHS = 20
+# The nose tip's correction is fitted longest, with the strongest weight
+# decay: AR poses anchor on it, and its held-out bounds are the tightest.
+# The other anchors only carry the rest of the points along, which a few
+# epochs in smaller batches do nearly as well.
+NOSE_TIP_TRAINING = dict(epochs=20, decay=3e-3)
+ANCHOR_TRAINING = dict(epochs=4, batch=256)
 # The windows look at every SAMPLE_STEP-th of the first stage's crops: their
 # fits are local and shift alike, so the shifted copies matter less to them,
 # and the cells of each crop cost as much as its first features.
@@ -77,13 +83,14 @@ def sampled(cells, energy, estimates, cell):
     return layers_.normalised(layers_.NumpyLayers(), flat, count, energy).reshape(n, count)
 
 
-def fit(features, offsets, rng):
-    """Rows predicting `offsets` (N, 2: the truth less the estimate) from
-    the sampled features: 'linear', 'hidden' and 'outputs'."""
+def fit(features, offsets, rng, anchor):
+    """Rows predicting `offsets` (N, 2: the truth less the estimate of the
+    point `anchor`) from the sampled features: 'linear', 'hidden' and
+    'outputs'."""
     linear = fitting.ridge(features, offsets, PENALTY)
     correction = fitting.HiddenLayerRegression(features, offsets - fitting.apply(linear, features),
                                                HIDDEN_UNITS, rng)
-    correction.train(EPOCHS)
+    correction.train(**(NOSE_TIP_TRAINING if anchor == NOSE_TIP else ANCHOR_TRAINING))
     hidden, outputs = correction.rows()
     return {'linear': linear, 'hidden': hidden, 'outputs': outputs}
 

@@ -281,7 +281,9 @@ def later(function, parts):
     if _pool is None or _pool[0] != os.getpid():
         load_photographs()
         _pool = (os.getpid(), multiprocessing.Pool(WORKERS))
-    return _pool[1].map_async(function, parts)
+    # One part at a time: parts cost alike, and a worker handed a run of
+    # them would keep the others waiting at the end.
+    return _pool[1].map_async(function, parts, chunksize=1)
 
 
 def parallel(function, parts):

@@ -30,9 +30,10 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import ek_training_process  # noqa: E402,F401  (before numpy)
+import ek_training_process  # noqa: E402  (before numpy)
 import numpy as np  # noqa: E402
 
+import ek_face_crop_sets as crop_sets  # noqa: E402
 import ek_face_crop_training as crops  # noqa: E402
 import ek_face_detector_training as detector  # noqa: E402
 import ek_face_package_writer as packages  # noqa: E402
@@ -77,10 +78,11 @@ def write_held_out(folder, rng):
         table[n, 0] = len(faces)
         table[n, 1:1 + faces.size] = faces.ravel()
         for box in faces:
-            jittered.append(np.r_[n, crops.jittered(rng, box), box])
+            jittered.append(np.r_[n, crop_sets.jittered(rng, box), box])
     table.tofile(os.path.join(folder, 'held_out_detector.f32'))
     np.array(jittered, np.float32).tofile(os.path.join(folder, 'held_out_refiner.f32'))
-    images, points, extra, poses, faces = crops.landmark_set(HELD_OUT_SEED + 1, HELD_OUT_CROPS)
+    (images, points, extra, poses, faces), _ = crop_sets.crop_sets(HELD_OUT_SEED + 1,
+                                                                   HELD_OUT_CROPS)
     face = faces.astype(bool)
     rgba(images[face]).tofile(os.path.join(folder, 'held_out_landmarks.rgba'))
     np.concatenate([points[face], extra[face], poses[face]], 1).astype(np.float32).tofile(
@@ -90,6 +92,16 @@ def write_held_out(folder, rng):
 def write(folder, name, model):
     with open(os.path.join(folder, name), 'wb') as out:
         out.write(convert(model))
+
+
+def write_detector(folder, heads):
+    write(folder, 'detector.xn', detector.network(heads, 3))
+    write(folder, 'detector_grey.xn', detector.network(heads, 1))
+    write(folder, 'detector_v1_0.xn', detector.network(
+        heads, 3, ('face/Placeholder', 'face/multibox_head/bbox_pred',
+                   'face/multibox_head/cls_pred')))
+    detector.priors().tofile(os.path.join(folder, 'priors.f32'))
+    np.savez(os.path.join(folder, 'detector_heads.npz'), **heads)
 
 
 def _log(started, message):
@@ -105,24 +117,18 @@ def main():
     os.makedirs(args.output, exist_ok=True)
     log = functools.partial(_log, time.time())
     out = args.output
-    # The landmark network needs nothing of the detector: another process
-    # fits it meanwhile, so that both processors stay busy through the
-    # steps where one process runs on one alone. It takes the longest, so
-    # the refiner and the held-out sets follow the detector.
-    with concurrent.futures.ProcessPoolExecutor(1) as other:
-        landmark_work = other.submit(crops.train_landmarks, args.seed + 10, log=log)
+    # The crop networks need nothing of the detector: another process draws
+    # their pictures and fits them meanwhile, on one BLAS thread, so that
+    # both processors stay busy through the steps where one process runs on
+    # one alone. The detector's networks are written while it finishes.
+    with concurrent.futures.ProcessPoolExecutor(1, initializer=ek_training_process.set_blas_threads,
+                                                initargs=(1,)) as other:
+        crop_work = other.submit(crops.train, args.seed + 10, log=log)
         detector_heads = detector.train(args.seed, log=log)
-        refiner_heads = crops.train_refiner(args.seed + 20, log=log)
         write_held_out(out, np.random.default_rng(HELD_OUT_SEED))
         log('held-out sets written')
-        landmark_heads = landmark_work.result()
-    write(out, 'detector.xn', detector.network(detector_heads, 3))
-    write(out, 'detector_grey.xn', detector.network(detector_heads, 1))
-    write(out, 'detector_v1_0.xn', detector.network(
-        detector_heads, 3, ('face/Placeholder', 'face/multibox_head/bbox_pred',
-                            'face/multibox_head/cls_pred')))
-    detector.priors().tofile(os.path.join(out, 'priors.f32'))
-    np.savez(os.path.join(out, 'detector_heads.npz'), **detector_heads)
+        write_detector(out, detector_heads)
+        landmark_heads, refiner_heads = crop_work.result()
     write(out, 'landmark.xn', crops.landmark_network(landmark_heads, 'unit', 3))
     write(out, 'landmark_grey.xn', crops.landmark_network(landmark_heads, 'unit', 1))
     write(out, 'landmark_pose_grey.xn', crops.landmark_network(landmark_heads, 'pose', 1))

@@ -5,8 +5,11 @@ it before numpy, in the script that starts the training.
   many processors it may use (OpenBLAS takes fewer where one processor is
   free): sums split over threads round differently, so the fitted weights
   depend on the count, and the networks' held-out figures were reached
-  with two. A thread without work sleeps at once instead of spinning for
-  a while, as the other processes need the core.
+  with the counts their trainings set. A thread without work sleeps at
+  once instead of spinning for a while, as the other processes need the
+  core. A process that trains beside another on the other processor may
+  take one (set_blas_threads): its small products gain less from a second
+  thread than that thread takes from the other process.
 - The same arithmetic kernels on every processor that has AVX2 and FMA:
   OpenBLAS's Haswell kernels and numpy's loops up to AVX2. Left to choose
   from the processor, OpenBLAS takes AVX-512 kernels on processors that
@@ -83,7 +86,7 @@ except (OSError, AttributeError):
     pass    # another C library or system: its defaults only cost time
 
 
-def _set_blas_threads():
+def set_blas_threads(count):
     """OpenBLAS caps the environment's count at the processors it may use;
     its own setter does not."""
     import numpy  # noqa: F401  (loads the BLAS library numpy was built with)
@@ -94,7 +97,7 @@ def _set_blas_threads():
             setter = getattr(ctypes.CDLL(path), 'openblas_set_num_threads')
         except (OSError, AttributeError):
             continue
-        setter(BLAS_THREADS)
+        setter(count)
 
 
-_set_blas_threads()
+set_blas_threads(BLAS_THREADS)

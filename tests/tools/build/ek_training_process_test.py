@@ -40,6 +40,17 @@ class TrainingProcessTest(unittest.TestCase):
         self.assertEqual(library.openblas_get_corename(), b'Haswell')
         self.assertEqual(library.openblas_get_num_threads(), ek_training_process.BLAS_THREADS)
 
+    def test_a_process_may_take_one_blas_thread(self):
+        library = openblas()
+        if library is None:
+            self.skipTest('numpy runs on another BLAS')
+        try:
+            ek_training_process.set_blas_threads(1)
+            self.assertEqual(library.openblas_get_num_threads(), 1)
+        finally:
+            ek_training_process.set_blas_threads(ek_training_process.BLAS_THREADS)
+        self.assertEqual(library.openblas_get_num_threads(), ek_training_process.BLAS_THREADS)
+
     def test_numpy_leaves_out_its_avx512_loops(self):
         self.assertTrue(__cpu_features__['AVX2'])
         self.assertFalse(any(__cpu_features__.get(name)
