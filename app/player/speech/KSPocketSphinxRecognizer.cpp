@@ -149,10 +149,10 @@ const char* CKSPocketSphinxRecognizer::sessionBegin(const char*, const char* par
     else if (values.value("sample_rate", "16000") != QLatin1String("16000"))
         error = ErrorInvalidParameter;
     // Each session is a stream of its own, so that its words are timed from
-    // its first sample: across streams the decoder's frame count runs behind
-    // the samples it was given (by its analysis window's first frames), and
-    // a later session timed from a sample count would place every word about
-    // 100 ms early, the first ones before the piece began.
+    // its first sample: across streams the decoder's frame count drifts from
+    // the samples it was given (its analysis window's first frames, its flush
+    // at a stream's end), and a later session timed from a sample count
+    // placed its words up to 100 ms off, early ones before the piece began.
     else if (ps_start_stream(m_decoder) < 0 || ps_start_utt(m_decoder) < 0)
         error = ErrorDecoder;
     if (errorCode)
