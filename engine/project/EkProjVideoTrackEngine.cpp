@@ -41,10 +41,10 @@ void CEkProjVideoTrack::resetEngineAudioTracks(size_t count)
     m_engineAudioTracks.resize(count);
     for (EngineAudioTrack& record : m_engineAudioTracks) {
         record.clips.clear();
-        for (auto& crossFade : record.crossFades) {
-            crossFade->releaseEngineEffects();
+        // A spare lets go of its engine effects when it is taken again (or
+        // destroyed): on a long track one walk over the cross-fades, not two.
+        for (auto& crossFade : record.crossFades)
             record.spareCrossFades.push_back(std::move(crossFade));
-        }
         record.crossFades.clear();
     }
 }
@@ -54,6 +54,7 @@ CEkAudioTransitionCallbackForVideoTrack* CEkProjVideoTrack::nextCrossFade(Engine
     if (!record->spareCrossFades.empty()) {
         record->crossFades.push_back(std::move(record->spareCrossFades.back()));
         record->spareCrossFades.pop_back();
+        record->crossFades.back()->releaseEngineEffects();
         return record->crossFades.back().get();
     }
     CEkAppFxInstance* instance = createAudioFxInstance(record->crossFadeEffect);

@@ -17,6 +17,8 @@ bool CEkAppFxDesc::init(IEkEffectDescriptor* engineDescriptor)
     if (m_engineDescriptor)
         m_engineDescriptor->Release();
     m_engineDescriptor = engineDescriptor;
+    SEkEffectInfo info;
+    m_engineEffectName = engineDescriptor->GetInfo(&info) < 0 ? CEkByteArray() : info.name;
     defineParams();
     addCommonParams();
     return true;
@@ -196,14 +198,6 @@ void CEkAppFxDesc::getAllParamsInfo(std::vector<SEkFxParamInfo>* infos) const
 CEkString CEkAppFxDesc::getEngineEffectName() const
 {
     return CEkString::fromUtf8(getEngineEffectNameUtf8());
-}
-
-CEkByteArray CEkAppFxDesc::getEngineEffectNameUtf8() const
-{
-    SEkEffectInfo info;
-    if (!m_engineDescriptor || m_engineDescriptor->GetInfo(&info) < 0)
-        return CEkByteArray();
-    return info.name;
 }
 
 void CEkAppFxDesc::getEngineEffectDescriptor(IEkEffectDescriptor** descriptor) const

@@ -127,8 +127,9 @@ public:
 
     CEkString getEngineEffectName() const;
     // The same name as the engine spells it, without a conversion: what a
-    // timeline description hands the engine for every transition.
-    CEkByteArray getEngineEffectNameUtf8() const;
+    // timeline description hands the engine for every transition. Engine
+    // descriptors never change, so it is read once.
+    const CEkByteArray& getEngineEffectNameUtf8() const { return m_engineEffectName; }
     void getEngineEffectDescriptor(IEkEffectDescriptor** descriptor) const;
 
 protected:
@@ -144,6 +145,7 @@ private:
     const SEkFxParamDef* engineParamDef(int32_t id) const;
 
     IEkEffectDescriptor* m_engineDescriptor = nullptr;
+    CEkByteArray m_engineEffectName;
     std::vector<SEkFxFixedParamVal> m_fixedValues;
     void insertParam(const char* name, SEkFxParamDefEntry entry);
 
