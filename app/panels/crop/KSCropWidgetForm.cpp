@@ -123,6 +123,10 @@ void CKSCropWidget::buildForm()
     bottomRow->addStretch();
     f.btn_reset = namedButton("btn_reset", tr("Reset"), bottomBar);
     f.btn_cropOk = namedButton("btn_cropOk", tr("ok"), bottomBar);
+    // Return (after typing an angle, say) takes the crop as ok does; without
+    // a default the dialog would press its first button, the title bar's
+    // close, and drop the edit.
+    f.btn_cropOk->setDefault(true);
     bottomRow->addWidget(f.btn_reset);
     bottomRow->addWidget(f.btn_cropOk);
 }

@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -36,7 +37,7 @@ namespace {
 
 TEST(KSCropWidgetXvfb, DialogCasesRunUnderAnXServer)
 {
-    KSRunXvfbChildren("KSCropWidgetTest.*", 11, true, "1920x1080x24");
+    KSRunXvfbChildren("KSCropWidgetTest.*", 12, true, "1920x1080x24");
 }
 
 class KSCropWidgetTest : public KSEngineManagerFixture {
@@ -295,6 +296,24 @@ TEST_F(KSCropWidgetTest, TurningZoomsThePreviewAndOkWritesTheTurnAndResetUndoesI
     open(clip);
     EXPECT_NEAR(child<CKSDoubleSlider>("slider_angle")->value(), 30, 1e-3);
     EXPECT_NEAR(dialog->rotationZoom(), 1.7549, 0.0005);
+}
+
+TEST_F(KSCropWidgetTest, ReturnAfterTypingAnAngleTakesTheCropAsOkDoes)
+{
+    CKSVideoClip* clip = placeClip(makeWide());
+    const QRectF chosen(220.4, 61.8, 410.3, 300.2);
+    open(clip)->canvas()->setCropRect(chosen);
+    auto* field = child<CKSDoubleSlider>("slider_angle")->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    dialog->activateWindow();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, "15");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return !dialog->isVisible(); }));
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_NEAR(rawFx(clip, "Transform 2D", "default")->getFloatVal("Rotation"), 15, 1e-3);
+    EXPECT_EQ(regionPoints(clip).size(), 8u);
 }
 
 TEST_F(KSCropWidgetTest, ReopeningShowsTheSameRectangleAndKeepsTheClipsOwnPlacement)
