@@ -292,9 +292,7 @@ void CKSSpeedEditPanel::refreshCurvePage()
         curveSpeedWidget->setCurveString(clip->getClipVariableSpeedCurvesString());
     }
     curveSpeedWidget->show();
-    CKSEngineManager* manager = CKSEngineManager::getInstance();
-    const int64_t position = manager->getTimelineCurrentPosition(manager->currentTimeline.data());
-    curveSpeedWidget->setCurrentTime(double(clipOffsetAtTimelinePos(position)));
+    showPlayheadOnCurve();
 
     // The attachment holds a list id; a translated name from older projects
     // reads too.
@@ -323,6 +321,9 @@ void CKSSpeedEditPanel::on_curveSpeedItemClicked()
         curveSpeedWidget->show();
         curveSpeedWidget->setCurveString(presetCurve(id));
         currentPreset = presetEnumFromName(id);
+        // The clip now plays the preset's curve, which maps the playhead to
+        // another moment of the file.
+        showPlayheadOnCurve();
     }
 }
 
@@ -379,6 +380,13 @@ void CKSSpeedEditPanel::on_baseResetclicked()
 int64_t CKSSpeedEditPanel::clipOffsetAtTimelinePos(int64_t time) const
 {
     return clip ? clip->getClipPosByTimelinePosCurvesVariableSpeed(time) - clip->getTrimIn() : 0;
+}
+
+void CKSSpeedEditPanel::showPlayheadOnCurve()
+{
+    CKSEngineManager* manager = CKSEngineManager::getInstance();
+    const int64_t position = manager->getTimelineCurrentPosition(manager->currentTimeline.data());
+    curveSpeedWidget->setCurrentTime(double(clipOffsetAtTimelinePos(position)));
 }
 
 void CKSSpeedEditPanel::updateCurrentTime(int64_t time)

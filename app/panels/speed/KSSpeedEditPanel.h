@@ -76,6 +76,8 @@ private:
     void refreshCurvePage();
     void readClipTimes();
     int64_t clipOffsetAtTimelinePos(int64_t time) const;
+    // Puts the curve's time line where the clip's curve maps the playhead.
+    void showPlayheadOnCurve();
 
     QPointer<CKSClip> clip;
     double sourceDuration = 0.0;

@@ -14,6 +14,7 @@
 #include "tests/app/support/KSTestApplication.h"
 #include "tests/app/support/KSTimelineExport.h"
 #include "tests/engine/export/EkProbe.h"
+#include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
 #include "tests/support/EkBuildPaths.h"
 #include "tests/support/EkTestTimes.h"
 
@@ -255,6 +256,41 @@ TEST_F(KSSpeedEditPanelTest, CurveLineFollowsThePlayheadAndAsksForSeeks)
     EXPECT_EQ(seeks[0],
               clip->getTimelinePosByClipPosCurvesVariableSpeed(clip->getTrimIn() +
                                                                int64_t(seekOffset)));
+}
+
+// The panel beside a live window that the engine shows the timeline in, so
+// that the playhead can be moved.
+class KSSpeedEditPanelPlayheadTest : public KSSpeedEditPanelTest {
+protected:
+    void SetUp() override
+    {
+        EkStandInContainer::install();
+        KSSpeedEditPanelTest::SetUp();
+        ASSERT_TRUE(manager->connectTimelineWithLiveWindow(timeline, liveWindow.widget()));
+    }
+    void TearDown() override
+    {
+        KSSpeedEditPanelTest::TearDown();
+        EkInstallLiveWindowHooks({});
+    }
+    EkStandInWidget liveWindow;
+};
+
+// Each preset retimes the clip: the time line stands where the new curve
+// maps the playhead, not where the previous curve did.
+TEST_F(KSSpeedEditPanelPlayheadTest, ChoosingAPresetPutsTheCurveLineAtThePlayhead)
+{
+    openCurvePage();
+    const int64_t time = clip->getInPoint() + 2 * kSecond;
+    ASSERT_TRUE(manager->seekTimeline(timeline, time, 1, 0));
+    ASSERT_EQ(manager->getTimelineCurrentPosition(timeline), time);
+    for (const char* preset : {"montage", "custom", "bulletTime"}) {
+        choose(preset);
+        const double offset =
+            double(clip->getClipPosByTimelinePosCurvesVariableSpeed(time) - clip->getTrimIn());
+        EXPECT_NEAR(editor()->linePosition(), offset / (10.0 * kSecond) * editor()->width(), 1e-6)
+            << preset;
+    }
 }
 
 TEST_F(KSSpeedEditPanelTest, BasePageSetsAConstantSpeedAndResets)
