@@ -112,7 +112,9 @@ void CKSColorToolButton::initPalette()
     popupMenu->addAction(popupAction);
     setMenu(popupMenu);
 
-    applyBaseStyle();
+    // The palette takes the button's style; the swatch keeps showing the
+    // colour set before, which is the caption's, not the default white.
+    setStyleSheet(kButtonStyle);
 
     connect(buttonGroup, QOverload<QAbstractButton*>::of(&QButtonGroup::buttonClicked), this,
             &CKSColorToolButton::on_btnClicked);

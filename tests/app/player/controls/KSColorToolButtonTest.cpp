@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include <QGridLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTimer>
@@ -77,6 +78,23 @@ TEST_F(KSColorToolButtonTest, TheFirstPressBuildsThePaletteAndOpensIt)
     EXPECT_EQ(palettesOpened, 1) << "a built palette opens by the button's own menu";
     EXPECT_EQ(swatch(0, 0), firstSwatch);
     EXPECT_EQ(button.findChildren<QAbstractButton*>("btn_color").size(), 65);
+}
+
+TEST_F(KSColorToolButtonTest, BuildingThePaletteKeepsTheColourShown)
+{
+    // A caption's red text: opening its colour button the first time must
+    // not show white in its place.
+    button.resize(72, 22);
+    button.show();
+    button.setColor(QColor("#D33A47"));
+    pressButton();
+    QLabel* swatchLabel = nullptr;
+    for (QLabel* label : button.findChildren<QLabel*>())
+        if (label->objectName() != "labelArrow")
+            swatchLabel = label;
+    ASSERT_NE(swatchLabel, nullptr);
+    const QImage shown = swatchLabel->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.rect().center()), QColor("#D33A47"));
 }
 
 TEST_F(KSColorToolButtonTest, ClickingASwatchMarksOnlyItAndReportsItsColour)
