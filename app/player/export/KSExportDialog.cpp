@@ -1,5 +1,6 @@
 #include "app/player/export/KSExportDialog.h"
 
+#include "app/browser/tiles/KSElidedLabel.h"
 #include "app/panels/KSTimeText.h"
 #include "app/player/dialogs/KSFileDialogs.h"
 #include "app/player/dialogs/KSMsgDialog.h"
@@ -199,7 +200,9 @@ void CKSExportDialog::on_btn_Export_clicked()
     ui->stackedWidget->setCurrentWidget(ui->page_progress);
     ui->contianer_info->hide();
     ui->btn_Export->hide();
-    ui->label_fullName->setText(ui->lineEdit->text() + "." + ui->comboBox_format->currentText());
+    ui->label_fullName->setWholeText(ui->lineEdit->text() + "." +
+                                         ui->comboBox_format->currentText(),
+                                     ui->stackedWidget->width());
 
     // Until the export has run half a second and reported progress, a third
     // of the duration is the guess.

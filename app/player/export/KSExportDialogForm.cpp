@@ -1,5 +1,6 @@
 #include "app/player/export/KSExportDialogForm.h"
 
+#include "app/browser/tiles/KSElidedLabel.h"
 #include "app/player/export/KSExportSettings.h"
 
 #include <QComboBox>
@@ -132,11 +133,14 @@ void CKSExportDialog::setupForm()
     progressLayout->setObjectName("verticalLayout");
     auto* nameRow = new QHBoxLayout;
     nameRow->setObjectName("horizontalLayout_5");
-    f.label_fullName = makeLabel("label_fullName", QString(), f.page_progress);
-    // The user's file name, never markup.
-    f.label_fullName->setTextFormat(Qt::PlainText);
+    // The user's file name, never markup, cut short where it is too long
+    // for the dialog: a label holding all of it would widen the dialog past
+    // the screen and its buttons with it. It takes the row's room whatever
+    // its text, so that the room is known when the name is set.
+    f.label_fullName = new CKSElidedLabel(f.page_progress);
+    f.label_fullName->setObjectName("label_fullName");
+    f.label_fullName->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     nameRow->addWidget(f.label_fullName);
-    nameRow->addItem(horizontalSpacer());
     f.label_info = makeLabel("label_info", QString(), f.page_progress);
     nameRow->addWidget(f.label_info);
     progressLayout->addLayout(nameRow);

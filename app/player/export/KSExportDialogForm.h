@@ -2,6 +2,8 @@
 
 #include "app/player/export/KSExportDialog.h"
 
+class CKSElidedLabel;
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -24,7 +26,7 @@ struct CKSExportDialog::Form {
     QComboBox* comboBox_rate = nullptr;
     QComboBox* comboBox_fps = nullptr;
     QComboBox* comboBox_format = nullptr;
-    QLabel* label_fullName = nullptr;
+    CKSElidedLabel* label_fullName = nullptr;
     QLabel* label_info = nullptr;
     QWidget* container_progress = nullptr;
     QProgressBar* progressBar = nullptr;

@@ -299,6 +299,38 @@ TEST_F(KSExportDialogTest, TheProgressPageShowsTheFileNameAsWritten)
     EXPECT_TRUE(KSLabelShowsTextAsWritten(*form().label_fullName));
 }
 
+TEST_F(KSExportDialogTest, ALongFileNameKeepsTheDialogAndItsButtonsInPlace)
+{
+    // After a failed export the dialog is as wide for a long name as for a
+    // short one: 200 letters, a name the file system takes, and 260, one
+    // past its limit, whose export fails at once.
+    currentTimelineOf(5 * kSecond);
+    int shortNameWidth = 0;
+    for (const int letters : {1, 200, 260}) {
+        const QString name(letters, QLatin1Char('n'));
+        openDialog(name);
+        reports.dialog = nullptr;
+        exportInto(folder);
+        manager->stop(0);
+        dialog->onCompileFinished(3, QString());
+        // Each level of the dialog's nested layouts takes its own pass.
+        for (int pass = 0; pass < 8; ++pass)
+            QCoreApplication::sendPostedEvents();
+        if (letters == 1)
+            shortNameWidth = dialog->width();
+        EXPECT_EQ(dialog->width(), shortNameWidth) << letters;
+        for (QWidget* shown : {static_cast<QWidget*>(form().label_info),
+                               static_cast<QWidget*>(form().btn_closeDlg)}) {
+            const QRect place(shown->mapTo(dialog, QPoint(0, 0)), shown->size());
+            EXPECT_TRUE(dialog->rect().contains(place))
+                << letters << qPrintable(shown->objectName());
+        }
+        if (letters > 1)
+            EXPECT_EQ(form().label_fullName->toolTip(), name + ".mp4") << letters;
+        delete dialog.data();
+    }
+}
+
 TEST_F(KSExportDialogTest, WithoutAReportInTheFirstHalfSecondTheFirstGuessStaysUntilOne)
 {
     // A long export reports its first percent late: the estimate follows

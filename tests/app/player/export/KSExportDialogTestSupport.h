@@ -4,6 +4,7 @@
 // manager, timelines of a given length, the engine's compile reports
 // forwarded as the main edit window forwards them, and answers to the
 // dialog's questions.
+#include "app/browser/tiles/KSElidedLabel.h"
 #include "app/player/dialogs/KSMsgDialog.h"
 #include "app/player/export/KSExportDialog.h"
 #include "app/player/export/KSExportDialogForm.h"
