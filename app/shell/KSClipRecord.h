@@ -22,6 +22,9 @@ struct SKSClipRecord {
     int64_t length = 0;
     // The clip's element of the project document; empty for effects.
     QByteArray clipXml;
+    // The element of the project document of the caption or sticker the
+    // clip carries, its look and placement; empty for other records.
+    QByteArray carriedXml;
     QString packageId;
     QString name;
     QString displayName;

@@ -244,6 +244,16 @@ public:
     // Applies the record's clip element (effects, speed, volume, positioner,
     // attachments) to a clip already placed, as a paste does.
     static void readClipXml(const SKSClipRecord& record, CKSClip* clip);
+    // The element of the project document of a caption or a sticker, for a
+    // record.
+    static QByteArray captionXml(CEkProjTrackCaption* caption);
+    static QByteArray stickerXml(CEkProjTrackAnimatedSticker* sticker);
+    // Applies the attributes of the record's caption element (font, colours,
+    // outline, background, placement, packages) to a caption already placed.
+    static void readCaptionXml(const SKSClipRecord& record, CKSTrackCaption* caption);
+    // Applies the attributes of the record's sticker element (placement,
+    // flips, opacity, volume, animations) to a sticker already placed.
+    static void readStickerXml(const SKSClipRecord& record, CKSTrackSticker* sticker);
 
     CEkStreamingContext* streamingContext() const { return m_context; }
     const QSharedPointer<CKSTimeline>& cropTimeline() const { return m_cropTimeline; }

@@ -58,6 +58,7 @@ void CKSTrackListWidget::copyCurrentClip()
         record.mediaPath = kClipboardTransparentImage;
         if (auto* sticker = dynamic_cast<CKSTrackSticker*>(model)) {
             record.packageId = sticker->packageId().toQString();
+            record.carriedXml = CKSEngineManager::stickerXml(sticker->engineSticker());
         }
         else if (auto* caption = dynamic_cast<CKSTrackCaption*>(model)) {
             if (w->getEffectType() == CKSClipWidget::RendererCaptionSubtype) {
@@ -67,6 +68,7 @@ void CKSTrackListWidget::copyCurrentClip()
             else {
                 record.name = caption->getText();
             }
+            record.carriedXml = CKSEngineManager::captionXml(caption->engineCaption());
         }
         else if (auto* compound = dynamic_cast<CKSTrackCompoundCaption*>(model)) {
             record.packageId = compound->getPackageId();
@@ -158,16 +160,21 @@ bool CKSTrackListWidget::pasteVideoRecord(const SKSClipRecord& record, int64_t t
     switch (record.kind == CKSClipWidget::VideoKind ? -1 : record.subtype) {
     case CKSClipWidget::StickerSubtype:
         clip->carrierType = CKSVideoClip::CarriesSticker;
-        track->addAnimatedSticker(position, duration, record.packageId, false, QString(), false);
+        CKSEngineManager::readStickerXml(record, track->addAnimatedSticker(position, duration,
+                                                                           record.packageId, false,
+                                                                           QString(), false));
         break;
     case CKSClipWidget::CaptionSubtype:
         clip->carrierType = CKSVideoClip::CarriesCaption;
-        track->addModularCaption(record.name, position, duration);
+        CKSEngineManager::readCaptionXml(record,
+                                         track->addModularCaption(record.name, position, duration));
         break;
     case CKSClipWidget::RendererCaptionSubtype:
         clip->carrierType = CKSVideoClip::CarriesRendererCaption;
-        if (CKSTrackCaption* caption = track->addModularCaption(record.name, position, duration))
+        if (CKSTrackCaption* caption = track->addModularCaption(record.name, position, duration)) {
             caption->applyCaptionRenderer(record.packageId);
+            CKSEngineManager::readCaptionXml(record, caption);
+        }
         break;
     case CKSClipWidget::CompoundCaptionSubtype:
         clip->carrierType = CKSVideoClip::CarriesCompoundCaption;

@@ -1,10 +1,13 @@
 // The engine manager's clip clipboard: a record per copy, with the clip's
-// element of the project document.
+// element of the project document, and that of the caption or sticker it
+// carries.
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/project/KSProjectClipElements.h"
 #include "app/timeline/KSAudioClip.h"
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTrack.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
 
 #include <QXmlStreamReader>
@@ -17,6 +20,28 @@ namespace {
 constexpr int kEffectLikeKind = 2;
 constexpr int kFirstEffectSubtype = 5;
 constexpr int kLastEffectSubtype = 7;
+
+template <class Write>
+QByteArray elementXml(Write write)
+{
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    write(writer);
+    return xml;
+}
+
+// The attributes of the record's carried element of that name; none
+// without one.
+QXmlStreamAttributes carriedAttributes(const SKSClipRecord& record, QLatin1String name)
+{
+    QXmlStreamReader reader(record.carriedXml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == name)
+            return reader.attributes();
+    }
+    return {};
+}
 
 } // namespace
 
@@ -86,4 +111,30 @@ void CKSEngineManager::readClipXml(const SKSClipRecord& record, CKSClip* clip)
             return;
         }
     }
+}
+
+QByteArray CKSEngineManager::captionXml(CEkProjTrackCaption* caption)
+{
+    return elementXml([caption](QXmlStreamWriter& writer) { writeCaption(writer, caption); });
+}
+
+QByteArray CKSEngineManager::stickerXml(CEkProjTrackAnimatedSticker* sticker)
+{
+    return elementXml([sticker](QXmlStreamWriter& writer) { writeSticker(writer, sticker); });
+}
+
+void CKSEngineManager::readCaptionXml(const SKSClipRecord& record, CKSTrackCaption* caption)
+{
+    // The attributes only: the attachments stay behind, so that a pasted
+    // recognised caption is a plain one, as its record says.
+    const QXmlStreamAttributes attributes = carriedAttributes(record, QLatin1String("caption"));
+    if (caption && !attributes.isEmpty())
+        readCaptionAttributes(attributes, caption);
+}
+
+void CKSEngineManager::readStickerXml(const SKSClipRecord& record, CKSTrackSticker* sticker)
+{
+    const QXmlStreamAttributes attributes = carriedAttributes(record, QLatin1String("sticker"));
+    if (sticker && !attributes.isEmpty())
+        readStickerAttributes(attributes, sticker);
 }

@@ -5,8 +5,11 @@
 #include "app/panels/crop/KSCropWidget.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSTimelineFilter.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
 #include "tests/app/timeline/KSTimeLinePanelFixture.h"
+#include "tests/support/EkPackedAssetFixture.h"
 
 #include <QAction>
 #include <QMenu>
@@ -14,8 +17,11 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
+#include <QXmlStreamReader>
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -306,6 +312,121 @@ TEST_F(KSTimeLineWidgetCommandsTest, DetachedSoundMovesToAnAudioRowAndLeavesTheC
 } // namespace
 
 namespace {
+
+// A carried object's look as the project file keeps it: every attribute of
+// its element but its time.
+std::map<std::string, std::string> lookOf(const QByteArray& element)
+{
+    std::map<std::string, std::string> look;
+    QXmlStreamReader reader(element);
+    while (!reader.atEnd() && reader.readNext() != QXmlStreamReader::StartElement)
+        continue;
+    for (const QXmlStreamAttribute& attribute : reader.attributes())
+        if (attribute.name() != QLatin1String("inPoint"))
+            look[attribute.name().toString().toStdString()] =
+                attribute.value().toString().toStdString();
+    return look;
+}
+
+// The element of the one caption, or sticker, starting at the time (ms), on
+// any track; empty without one.
+QByteArray carriedStartingAt(CKSTimeline* timeline, int64_t time, bool sticker)
+{
+    QList<QByteArray> found;
+    for (unsigned i = 0; i < unsigned(timeline->videoTrackCount()); ++i) {
+        CKSVideoTrack* track = timeline->getVideoTrackByIndex(i);
+        std::vector<CKSTrackCaption*> captions;
+        std::vector<CKSTrackSticker*> stickers;
+        if (sticker)
+            track->getStickersByTimelinePosition(time * kMsec + 1, stickers);
+        else
+            track->getCaptionsByTimelinePosition(time * kMsec + 1, captions);
+        for (CKSTrackCaption* caption : captions)
+            if (caption->getInPoint() == time * kMsec)
+                found << CKSEngineManager::captionXml(caption->engineCaption());
+        for (CKSTrackSticker* each : stickers)
+            if (each->getInPoint() == time * kMsec)
+                found << CKSEngineManager::stickerXml(each->engineSticker());
+    }
+    return found.size() == 1 ? found.front() : QByteArray();
+}
+
+// A pasted caption or sticker, copied or cut, looks as the one copied and
+// stands where it stood: colours, outline and background go with a
+// caption's text, placement, flips and opacity with a sticker.
+TEST_F(KSTimeLineWidgetCommandsTest, APastedCarriedObjectKeepsItsLook)
+{
+    showMainTrack({8000});
+    fitRulerToContent();
+    const QString stickerPackage = QString::fromStdString(
+        EkMakeAnimatedStickerPackage(folder + "/packages", "11111111-2222-3333-4444-555555555555"));
+    struct Case {
+        KSItemType type;
+        QString path;
+        std::function<QByteArray(QObject*)> restyle;
+    } const cases[] = {
+        {KSItemDefaultCaption, "default-caption",
+         [](QObject* model) {
+             auto* caption = dynamic_cast<CKSTrackCaption*>(model);
+             caption->setTextColor({0.83f, 0.23f, 0.28f, 1});
+             caption->setDrawOutline(true);
+             caption->setOutlineColor({0, 0, 1, 1});
+             caption->setOutlineWidth(4);
+             caption->setBold(false);
+             caption->setBackgroundColor({0, 0, 0, 0.5f});
+             caption->setCaptionTranslation(QPointF(120, -80));
+             return CKSEngineManager::captionXml(caption->engineCaption());
+         }},
+        {KSItemSticker, stickerPackage,
+         [](QObject* model) {
+             auto* sticker = dynamic_cast<CKSTrackSticker*>(model);
+             sticker->setScale(1.5f);
+             sticker->setRotationZ(30);
+             sticker->setTranslation(QPointF(-200, 90));
+             sticker->setHorizontalFlip(true);
+             sticker->setOpacity(0.5f);
+             return CKSEngineManager::stickerXml(sticker->engineSticker());
+         }},
+    };
+    CKSTrackListWidget* list = panel->trackListWidget();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        panel->setNeedleTime(0);
+        SKSAssetItemInfo item;
+        item.itemType = c.type;
+        item.filePath = c.path;
+        item.name = "hello";
+        item.duration = 1000000;
+        panel->addItem(&item);
+        // The new carrier at the start, of the case's kind.
+        CKSClipWidget* carrier = nullptr;
+        for (int row = 0; row < list->count(); ++row)
+            if (CKSTrackWidget* widget = list->trackAt(row))
+                for (CKSClipWidget* clip : widget->clipWidgets())
+                    if (clip->getInPoint() == 0 && clip->getModelObject() &&
+                        (c.type == KSItemSticker) ==
+                            bool(dynamic_cast<CKSTrackSticker*>(clip->getModelObject())))
+                        carrier = clip;
+        ASSERT_TRUE(carrier);
+        const std::map<std::string, std::string> look =
+            lookOf(c.restyle(carrier->getModelObject()));
+
+        select(carrier);
+        panel->copyClip();
+        panel->setNeedleTime(3000);
+        panel->setPastePositionFromNeedle();
+        panel->pasteClips(false);
+        EXPECT_EQ(lookOf(carriedStartingAt(timeline, 3000, c.type == KSItemSticker)), look);
+
+        // Cut, the copied look is all that is left of it.
+        select(carrier);
+        panel->cutClip();
+        panel->setNeedleTime(6000);
+        panel->setPastePositionFromNeedle();
+        panel->pasteClips(false);
+        EXPECT_EQ(lookOf(carriedStartingAt(timeline, 6000, c.type == KSItemSticker)), look);
+    }
+}
 
 // A caption's record carries the carrier's picture and the caption's text;
 // a transition is not copied.
