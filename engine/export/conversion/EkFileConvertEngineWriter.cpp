@@ -230,8 +230,8 @@ bool CEkFileConvertEngineWriter::startFileWriter(const SEkConvertWriterStart& st
 {
     const EkResult result = m_fileWriter->Start();
     if (EkFailed(result)) {
-        ekCritical("Failed to start file writer for %s, errno=0x%d",
-                   start.outputPath.toUtf8().constData(), result);
+        ekCritical("Failed to start file writer for %s, errno=0x%08x",
+                   start.outputPath.toUtf8().constData(), uint32_t(result));
         if (result == EkErrWriterStart)
             m_worker->SetPendingEndCode(EkConvertWriterStartFailed);
         return false;

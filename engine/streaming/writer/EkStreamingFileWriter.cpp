@@ -319,8 +319,8 @@ bool CEkStreamingFileWriter::StartFileWriter(const SEkFileWriterStart& start)
     }
     const EkResult started = m_fileWriter->Start();
     if (EkFailed(started)) {
-        ekCritical("Failed to start file writer for %s, errno=0x%d",
-                   start.path.toUtf8().constData(), started);
+        ekCritical("Failed to start file writer for %s, errno=0x%08x",
+                   start.path.toUtf8().constData(), uint32_t(started));
         if (started == EkErrWriterStart) {
             m_engine->notifyStreamingError(kErrorWriterStart, start.path);
             m_result = EkCompileWriterStartRefused;

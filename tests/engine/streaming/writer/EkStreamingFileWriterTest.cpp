@@ -14,6 +14,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 namespace fs = std::filesystem;
 
@@ -253,6 +254,18 @@ TEST(EkStreamingFileWriterTest, UnwritableOutputFailsWithResult3)
         EkFileWriterRig rig;
         rig.start(EkFileWriterRig::compile(folder + "/file/out.mp4", kSecond));
         EXPECT_EQ(rig.pumpUntilCompiled(), "compiled 1 3");
+    }
+    {
+        // A name longer than the file system takes: the writer cannot start,
+        // and the log gives its code as the hexadecimal its prefix promises.
+        EkLogCapture log;
+        EkFileWriterRig rig;
+        rig.start(EkFileWriterRig::compile(folder + "/" + std::string(260, 'n') + ".mp4", kSecond));
+        EXPECT_EQ(rig.pumpUntilCompiled(), "compiled 1 3");
+        EXPECT_TRUE(std::regex_search(
+            log.text(),
+            std::regex("Failed to start file writer for .*n\\.mp4, errno=0x[0-9a-f]{8}\n")))
+            << log.text();
     }
     writeFile(folder + "/out.mp4", "earlier");
     std::signal(SIGXFSZ, SIG_IGN);
