@@ -197,7 +197,8 @@ private:
     void dropClipWidget(QDropEvent* event, CKSClipWidget* c, const SKSAssetItemInfo& info);
     void dropTransition(QDropEvent* event, CKSClipWidget* c, const SKSAssetItemInfo& info);
     void dropEffect(QDropEvent* event, const SKSAssetItemInfo& info);
-    bool attachEffectToClip(QDropEvent* event, const SKSAssetItemInfo& info);
+    bool attachEffectToClip(QDropEvent* event, const SKSAssetItemInfo& info,
+                            const QString& packageId);
 
     // Rebuild steps by row kind.
     void buildVideoRow();

@@ -415,7 +415,8 @@ void CKSTrackWidget::dropTransition(QDropEvent* event, CKSClipWidget* c,
     finishDrop();
 }
 
-bool CKSTrackWidget::attachEffectToClip(QDropEvent* event, const SKSAssetItemInfo& info)
+bool CKSTrackWidget::attachEffectToClip(QDropEvent* event, const SKSAssetItemInfo& info,
+                                        const QString& packageId)
 {
     if (m_trackType != Main && m_trackType != Video)
         return false;
@@ -440,7 +441,6 @@ bool CKSTrackWidget::attachEffectToClip(QDropEvent* event, const SKSAssetItemInf
         }
         mark = false;
     }
-    const QString packageId = engineManager->installAssetPackage(info.filePath, 0);
     CKSVideoClipFilter* fx = clip->appendPackagedFx(packageId);
     if (!fx)
         return false;
@@ -458,7 +458,16 @@ bool CKSTrackWidget::attachEffectToClip(QDropEvent* event, const SKSAssetItemInf
 
 void CKSTrackWidget::dropEffect(QDropEvent* event, const SKSAssetItemInfo& info)
 {
-    if (isEffectOrFilterItem(info.itemType) && attachEffectToClip(event, info)) {
+    // Installed before anything changes, so that a package the engine
+    // refuses leaves the clip's earlier effect and the rows as they were.
+    const QString packageId = engineManager->installAssetPackage(info.filePath, 0);
+    if (packageId.isEmpty()) {
+        showToast(tr("This material could not be installed!"));
+        refuseDrop(event);
+        finishDrop();
+        return;
+    }
+    if (isEffectOrFilterItem(info.itemType) && attachEffectToClip(event, info, packageId)) {
         event->acceptProposedAction();
         finishDrop();
         return;
@@ -480,7 +489,6 @@ void CKSTrackWidget::dropEffect(QDropEvent* event, const SKSAssetItemInfo& info)
     e->setTimes(t, t + d, d);
     makeCurrent(e);
     e->raise();
-    const QString packageId = engineManager->installAssetPackage(info.filePath, 0);
     CKSTimelineFilter* fx = timeline->addPackagedTimelineVideoFx(t * 1000, info.duration, packageId);
     if (fx) {
         e->setModelObject(fx);

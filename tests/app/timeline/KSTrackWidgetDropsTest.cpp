@@ -5,6 +5,7 @@
 
 #include "app/browser/KSAssetDrag.h"
 #include "app/player/dialogs/KSReminderWidget.h"
+#include "app/timeline/KSEffectClipWidget.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoClipFilter.h"
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 
@@ -133,7 +135,7 @@ TEST(KSTrackWidgetDropsTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSTrackWidgetDrops.*", 7, true);
+    KSRunXvfbChildren("KSTrackWidgetDrops.*", 8, true);
 }
 
 // A second effect dropped on a clip replaces the first; each drop is
@@ -162,6 +164,50 @@ TEST_F(KSTrackWidgetDrops, AnEffectDroppedOnAClipReplacesTheEarlierOne)
     auto* widget = qobject_cast<CKSVideoClipWidget*>(mainRow()->clipWidgets().first());
     EXPECT_TRUE(widget->effectMark);
     EXPECT_EQ(steps(), QStringList({"add filter on clip", "add filter on clip"}));
+}
+
+// A filter package the engine refuses to install (here cut short) is
+// refused wherever it is dropped, with a word on why: the clip keeps the
+// filter it had, no filter widget is left on a row, and no step is recorded.
+TEST_F(KSTrackWidgetDrops, ARefusedFilterPackageChangesNothing)
+{
+    struct SPlace {
+        const char* title;
+        int64_t msec;
+    };
+    const SPlace places[] = {{"on the clip", 2000}, {"beside the clip", 8000}};
+    showMainTrack({6000});
+    fitRulerToContent();
+    const std::string packages = folder + "/packages";
+    const std::string good = EkMakeVideoFxPackage(packages, "aaaaaaaa-2222-3333-4444-555555555555");
+    const std::string damaged =
+        EkMakeVideoFxPackage(packages + "2", "bbbbbbbb-2222-3333-4444-555555555555");
+    std::filesystem::resize_file(damaged, std::filesystem::file_size(damaged) / 2);
+    ASSERT_TRUE(dropItem(mainRow(), record(KSItemFilter, good, 3000000, "warm"), rowPointAt(2000)));
+    firstStep = manager->undoHistory().size();
+    auto* clip = dynamic_cast<CKSVideoClip*>(timeline->getVideoTrackByIndex(1)->getClipByIndex(0));
+    ASSERT_NE(clip, nullptr);
+    for (const SPlace& place : places) {
+        SCOPED_TRACE(place.title);
+        EXPECT_FALSE(dropItem(mainRow(), record(KSItemFilter, damaged, 3000000, "broken"),
+                              rowPointAt(place.msec)));
+        QCoreApplication::processEvents();
+        QStringList tagged;
+        for (int i = 0; i < int(clip->fxCount()); ++i)
+            tagged << clip->getFxByIndex(i)->getAttachment("TagFilterSrc");
+        EXPECT_EQ(tagged, QStringList({QString::fromStdString(good)}));
+        EXPECT_TRUE(
+            qobject_cast<CKSVideoClipWidget*>(mainRow()->clipWidgets().first())->filterMark);
+        EXPECT_TRUE(panel->trackListWidget()->findChildren<CKSEffectClipWidget*>().isEmpty());
+        EXPECT_EQ(timeline->getFirstTimelineVideoFx(), nullptr);
+        EXPECT_TRUE(steps().isEmpty());
+        QStringList toasts;
+        for (CKSReminderWidget* toast : panel->findChildren<CKSReminderWidget*>())
+            toasts << toast->findChild<QLabel*>("ptextlabel")->text();
+        EXPECT_TRUE(toasts.contains("This material could not be installed!"))
+            << toasts.join("; ").toStdString();
+        qDeleteAll(panel->findChildren<CKSReminderWidget*>());
+    }
 }
 
 // A transition dropped in the first half of a clip goes to the cut before
