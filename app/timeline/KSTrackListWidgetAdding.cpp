@@ -284,6 +284,7 @@ void CKSTrackListWidget::onClipAddStateChanged(ClipAddState addState)
             floating->deleteLater();
             m_floatingClip = nullptr;
         }
+        const int before = count();
         bool found = false;
         for (int row = 0; row < count() && !found;) {
             CKSTrackWidget* widget = trackAt(row);
@@ -303,6 +304,10 @@ void CKSTrackListWidget::onClipAddStateChanged(ClipAddState addState)
             }
             ++row;
         }
+        // The rows below keep their tracks' row numbers, which the next
+        // rebuild from the model (a refused drop, undo, reopening) goes by.
+        if (count() != before)
+            renumberRows();
         CKSTrackWidget::setTimelineEmpty(!found);
     }
     else if (addState == AddAdded) {

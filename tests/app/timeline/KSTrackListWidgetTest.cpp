@@ -163,6 +163,27 @@ TEST_F(KSTrackListWidgetTest, AnUndoThatEmptiesAVideoTrackLeavesNoRowForIt)
     EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 1);
 }
 
+// An add that ends without a clip (a refused or cancelled drop) takes away
+// the row made for it; the rows below it are numbered again, so that the
+// next rebuild from the model still shows them.
+TEST_F(KSTrackListWidgetTest, TheRowOfAnEndedAddLeavesTheOthersNumbered)
+{
+    videoTrackWithClips(-1, {2000});
+    CKSVideoTrack* upper = videoTrackWithClips(1, {1000});
+    list->reloadFromTimeline(timeline);
+    const std::vector<int> shown{TopNull, Video, Main, BottomNull};
+    ASSERT_EQ(rowKinds(), shown);
+
+    list->insertTrackRow(Effect, 1, false);
+    list->renumberRows();
+    ASSERT_EQ(upper->uiIndex, 2);
+    list->onClipAddStateChanged(AddIdle);
+    EXPECT_EQ(rowKinds(), shown);
+    EXPECT_EQ(upper->uiIndex, 1);
+    list->reloadFromTimeline(timeline);
+    EXPECT_EQ(rowKinds(), shown);
+}
+
 TEST_F(KSTrackListWidgetTest, ATimelineWithoutAMainTrackShowsThePlaceholder)
 {
     QSignalSpy updated(list.get(), &CKSTrackListWidget::updateTrack);
