@@ -226,6 +226,9 @@ private:
     bool probeFirstFile(const QString& path, SEkAVFileInfo* info);
     static void sizeTimelineFor(CKSTimeline* timeline, const SEkAVFileInfo& info);
     void refuseUnreadableFile();
+    // The installed package's id of a dropped material; empty, with a word
+    // to the user, when the engine refuses it.
+    QString installDroppedPackage(const QString& path, int assetType);
     bool addMediaToMainTrack(CKSTimeline* timeline, const SKSAssetItemInfo& info);
     bool addTransitionAtNeedle(CKSTimeline* timeline, const SKSAssetItemInfo& info);
     void pasteItemRecord(const SKSAssetItemInfo& info, bool detach);

@@ -122,6 +122,14 @@ void CKSTimeLineWidget::refuseUnreadableFile()
     (new CKSReminderWidget(tr("This media file could not be read!"), this))->showReminder();
 }
 
+QString CKSTimeLineWidget::installDroppedPackage(const QString& path, int assetType)
+{
+    const QString id = m_engineManager->installAssetPackage(path, assetType);
+    if (id.isEmpty())
+        (new CKSReminderWidget(tr("This material could not be installed!"), this))->showReminder();
+    return id;
+}
+
 void CKSTimeLineWidget::sizeTimelineFor(CKSTimeline* timeline, const SEkAVFileInfo& info)
 {
     if (info.mediaType != EkAVFileTypeVideo && info.mediaType != EkAVFileTypeImage)
@@ -398,7 +406,7 @@ bool CKSTimeLineWidget::createModelForDroppedEffect(CKSTimeline* timeline, CKSTr
     const QString label = clipWidget->label();
     const int subtype = info.effectType;
     if (subtype == CKSClipWidget::EffectSubtypeFx || subtype == CKSClipWidget::FilterSubtype) {
-        const QString id = m_engineManager->installAssetPackage(info.filePath, kVideoFxPackage);
+        const QString id = installDroppedPackage(info.filePath, kVideoFxPackage);
         CKSTimelineFilter* fx =
             id.isEmpty() ? nullptr : timeline->addPackagedTimelineVideoFx(in, length, id);
         if (!fx)
@@ -430,7 +438,7 @@ bool CKSTimeLineWidget::createModelForDroppedEffect(CKSTimeline* timeline, CKSTr
         return false;
     QString id;
     if (subtype != CKSClipWidget::CaptionSubtype) {
-        id = m_engineManager->installAssetPackage(info.filePath, carrierPackageType(subtype));
+        id = installDroppedPackage(info.filePath, carrierPackageType(subtype));
         if (id.isEmpty())
             return false;
     }

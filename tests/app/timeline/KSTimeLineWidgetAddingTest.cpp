@@ -3,6 +3,7 @@
 
 #include "app/player/dialogs/KSReminderWidget.h"
 #include "app/timeline/KSAudioTrack.h"
+#include "app/timeline/KSEffectClipWidget.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSTrackSticker.h"
@@ -20,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QUrl>
+
+#include <filesystem>
 
 namespace {
 
@@ -368,6 +371,47 @@ TEST_F(KSTimeLineWidgetAddingTest, BadItemsChangeNothing)
         std::vector<CKSTimelineFilter*> effects;
         current->getTimelineVideoFxList(effects);
         EXPECT_TRUE(effects.empty());
+    }
+    EXPECT_TRUE(steps().isEmpty());
+}
+
+// A material let go on a new row whose package the engine refuses (here
+// cut short) is named to the user, and the add leaves no row and no step.
+TEST_F(KSTimeLineWidgetAddingTest, ADroppedMaterialThatDoesNotInstallIsNamed)
+{
+    showMainTrack({4000});
+    fitRulerToContent();
+    const std::string packages = folder + "/packages";
+    struct SDropped {
+        const char* title;
+        int subtype;
+        std::string package;
+    } const cases[] = {
+        {"filter", CKSClipWidget::FilterSubtype,
+         EkMakeVideoFxPackage(packages, "44444444-2222-3333-4444-555555555555")},
+        {"sticker", CKSClipWidget::StickerSubtype,
+         EkMakeAnimatedStickerPackage(packages + "2", "55555555-2222-3333-4444-555555555555")},
+    };
+    CKSTimeline* current = manager->currentTimeline.data();
+    CKSTrackWidget* row = panel->trackListWidget()->mainRow();
+    for (const SDropped& dropped : cases) {
+        SCOPED_TRACE(dropped.title);
+        std::filesystem::resize_file(dropped.package,
+                                     std::filesystem::file_size(dropped.package) / 2);
+        AddedClipInfo added;
+        added.filePath = QString::fromStdString(dropped.package);
+        added.clipType = CKSClipWidget::EffectKind;
+        added.effectType = dropped.subtype;
+        added.outPoint = added.duration = 3000;
+        panel->onAddedClip(
+            row, new CKSEffectClipWidget(CKSClipWidget::EffectKind, dropped.subtype, row), added);
+        QStringList toasts;
+        for (CKSReminderWidget* toast : panel->findChildren<CKSReminderWidget*>())
+            toasts << toast->findChild<QLabel*>("ptextlabel")->text();
+        EXPECT_EQ(toasts.join("; ").toStdString(), "This material could not be installed!");
+        qDeleteAll(panel->findChildren<CKSReminderWidget*>());
+        EXPECT_EQ(current->videoTrackCount(), 2);
+        EXPECT_EQ(current->getFirstTimelineVideoFx(), nullptr);
     }
     EXPECT_TRUE(steps().isEmpty());
 }
