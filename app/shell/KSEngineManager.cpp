@@ -161,6 +161,8 @@ bool CKSEngineManager::playbackTimeline(CKSTimeline* timeline, int64_t start, in
         return false;
     if (m_context->getStreamingEngineState() == 3)
         m_context->stop(0);
+    // A negative end plays to the timeline's end.
+    m_playbackEnd = end < 0 ? timeline->getDuration() : end;
     return m_context->playbackTimeline(timeline->engineTimeline(), start, end, proxyMode,
                                        uint32_t(preload), uint32_t(flags));
 }

@@ -81,6 +81,8 @@ public:
     // Stops a running playback first.
     bool playbackTimeline(CKSTimeline* timeline, int64_t start, int64_t end, int proxyMode,
                           int preload, int flags);
+    // The end of the range the latest playback was asked to reach.
+    int64_t playbackEnd() const { return m_playbackEnd; }
     void stop(int flags);
     int getStreamingEngineState() const;
     int64_t getTimelineCurrentPosition(CKSTimeline* timeline) const;
@@ -295,6 +297,7 @@ private:
     void appendStillVideoClip(CKSTimeline* timeline, const QString& path);
 
     CEkStreamingContext* m_context = nullptr;
+    int64_t m_playbackEnd = 0;
     QVector<SKSClipRecord> m_clipboard;
     EkCountedPtr<CEkMediaFileConvertor> m_mediaFileConvertor;
     // Guarded: the audio page's hidden live window may go before the manager.

@@ -92,11 +92,19 @@ void CKSMainEditWindow::onPlaybackEOF(CEkProjTimeline*)
 {
     if (!m_playerPanel)
         return;
-    activePlayer()->onPlaybackEnd();
+    CKSPlayerPanel* player = activePlayer();
+    CKSTimeline* current = m_engineManager->currentTimeline.data();
+    const bool assetPreview = current && current->previewMode();
+    // Only the end of what the player shows rests it at the start; a range
+    // ending inside it (an animation played from the edit panel) leaves the
+    // player where the range stopped, with the needle.
+    if (assetPreview || m_engineManager->playbackEnd() >= player->duration())
+        player->onPlaybackEnd();
+    else
+        player->onPlaybackStopped();
     if (CKSMusicPreviewPanel* music = m_browserPanel->musicPreviewPanel())
         music->onPlaybackFinished();
-    CKSTimeline* current = m_engineManager->currentTimeline.data();
-    if (current && current->previewMode())
+    if (assetPreview)
         QTimer::singleShot(0, this, &CKSMainEditWindow::seek);
 }
 

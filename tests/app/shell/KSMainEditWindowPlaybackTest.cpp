@@ -175,6 +175,40 @@ TEST_F(KSMainEditWindowPlaybackTest, TheEndOfAnAssetPreviewSeeksToItsStartOnTheN
     EXPECT_EQ(seeks.count(), 1) << "an ordinary end stays where it is";
 }
 
+// The end of a range inside the timeline (an animation's, played from the
+// edit panel) leaves the player stopped where the range ended, so that the
+// next play starts there; only the timeline's own end rests it at the start.
+TEST_F(KSMainEditWindowPlaybackTest, OnlyTheTimelinesEndRestsThePlayerAtTheStart)
+{
+    ASSERT_NE(timeline->appendVideoTrack()->appendClip(makeClip("ranged.mp4", 4, "160x90")),
+              nullptr);
+    CKSPlayerPanel* player = window->playerPanel();
+    player->setCurrentTimeline(timeline, 0);
+    const int64_t duration = timeline->getDuration();
+    ASSERT_EQ(duration, 4000000);
+    struct SEnd {
+        const char* title;
+        int64_t rangeEnd;
+        int64_t lastPosition;
+        int64_t restsAt;
+        const char* shown;
+    };
+    const SEnd ends[] = {{"a range inside", 2000000, 1960000, 1960000, "00:00:01"},
+                         {"the timeline's end", duration, duration - 40000, 0, "00:00:04"},
+                         {"the end asked as -1", -1, duration - 40000, 0, "00:00:04"}};
+    for (const SEnd& end : ends) {
+        SCOPED_TRACE(end.title);
+        EXPECT_TRUE(manager->playbackTimeline(timeline, 1000000, end.rangeEnd, 1, 1, 0));
+        manager->stop(0);
+        window->onPlaybackTimelinePosition(engineTimeline(), end.lastPosition);
+        window->onPlaybackEOF(engineTimeline());
+        EXPECT_FALSE(player->isPlaying());
+        EXPECT_EQ(player->currentTime(), end.restsAt);
+        for (QLabel* label : player->findChildren<QLabel*>("label_text_color"))
+            EXPECT_EQ(label->text().toStdString(), end.shown);
+    }
+}
+
 TEST_F(KSMainEditWindowPlaybackTest, PreviewsSelectionAndEmptyClicksReachThePanels)
 {
     SKSAssetItemInfo sticker;
