@@ -67,14 +67,20 @@ void CEkDecodeFrameWorker::requestRefill(int64_t time, int64_t tolerance)
     if (!idle())
         return;
     int64_t start = time - kJobLead;
+    const int64_t jobTolerance = std::min(tolerance, kMaxJobTolerance);
     bool framesBeforeFrontier = false;
     {
         std::lock_guard<std::mutex> locker(m_mutex);
         if (m_queue.size() >= m_queueLimit / 2)
             return;
         if (m_frontier != EkNoTime) {
+            // A request older than every queued frame moves the frontier back
+            // to just past it: the job then decodes the frame showing at the
+            // request, which stands until the frontier. At the request itself
+            // that frame would be left out (a request on a frame's own time)
+            // or end before it (a request inside a frame).
             if (m_frontier > time)
-                m_frontier = time;
+                m_frontier = std::min(m_frontier, time + jobTolerance + kFrontierTouch + 1);
             else
                 start = m_frontier - kJobLead;
             framesBeforeFrontier = m_frontier > 0;
@@ -83,7 +89,7 @@ void CEkDecodeFrameWorker::requestRefill(int64_t time, int64_t tolerance)
     // Near the start the last job begins at 0: the first frames of a long
     // first group of pictures would never be queued otherwise.
     if (start > 0 || framesBeforeFrontier)
-        postJob(std::max<int64_t>(start, 0), std::min(tolerance, kMaxJobTolerance));
+        postJob(std::max<int64_t>(start, 0), jobTolerance);
 }
 
 void CEkDecodeFrameWorker::computeFirstGopDuration()

@@ -129,6 +129,31 @@ TEST(EkFFmpegVideoReaderTest, SeekThenNextGivesConsecutiveFramesAndReverseStepsB
     }
 }
 
+// Reverse playback that gets ahead of the decode-ahead queue: a request older
+// than every queued frame (a reader that fell behind, or a jump back of half
+// a second) still gets the frame showing at its time, whether the request
+// lies on that frame's own time or inside it.
+TEST(EkFFmpegVideoReaderTest, ABackwardRequestOlderThanTheQueueGetsItsFrame)
+{
+    const std::vector<std::string> paths =
+        EkMakeVideos("64x48", 2, 25, {{"jumps.mp4", "-c:v libx264 -preset veryfast -g 12 -bf 3"}});
+    const EkExpectedFrames expected = EkExpectFrames(paths[0], false);
+    ASSERT_EQ(expected.times.size(), 50u);
+    for (const int64_t offset : {int64_t(0), int64_t(20000)}) {
+        SCOPED_TRACE(offset);
+        EkReaderMaker maker;
+        EkReaderRef reader = maker.open(paths[0]);
+        ASSERT_TRUE(reader);
+        for (const size_t index : {size_t(48), size_t(35), size_t(22)}) {
+            const int64_t time = expected.times[index] + offset;
+            EkFrameRef frame = frameAt(reader.get(), time, 0, EkReadBackward);
+            ASSERT_TRUE(frame) << time;
+            EXPECT_EQ(frame->GetTimestamp(), expected.timestampOf(index)) << time;
+            EXPECT_EQ(EkFrameMd5(frame.get()), expected.md5[index]) << time;
+        }
+    }
+}
+
 TEST(EkFFmpegVideoReaderTest, StartsAfterTenSecondsMoveToZero)
 {
     const std::vector<std::string> paths =
