@@ -1,5 +1,6 @@
 // How a video track describes its clips, their sound, its transitions and
 // the automatic audio cross-fades to the engine.
+#include "engine/core/kernel/EkPrefetch.h"
 #include "engine/project/EkAudioTransitionCallbackForVideoTrack.h"
 #include "engine/project/EkEngineTimelineBuilder.h"
 #include "engine/project/EkEngineTransitionSpan.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr int32_t kPlayOnce = 0;
 // The audio stream the engine picks when a file has one.
 constexpr int32_t kDefaultAudioStream = -1;
+// How far ahead of the description the clips' objects are fetched.
+constexpr int kClipsFetchedAhead = 8;
 
 } // namespace
 
@@ -43,8 +46,11 @@ void CEkProjVideoTrack::resetEngineAudioTracks(size_t count)
         record.clips.clear();
         // A spare lets go of its engine effects when it is taken again (or
         // destroyed): on a long track one walk over the cross-fades, not two.
-        for (auto& crossFade : record.crossFades)
-            record.spareCrossFades.push_back(std::move(crossFade));
+        // Spares are taken from the back, so they are stacked last first: the
+        // next build walks them in the order the last one did, not reversed.
+        for (auto crossFade = record.crossFades.rbegin(); crossFade != record.crossFades.rend();
+             ++crossFade)
+            record.spareCrossFades.push_back(std::move(*crossFade));
         record.crossFades.clear();
     }
 }
@@ -73,8 +79,14 @@ void CEkProjVideoTrack::addToEngineTimeline(IEkEngineTimelineBuilder* engineTime
 {
     m_stickerAudio.clear();
     resetEngineAudioTracks(audioTracks.size());
-    for (int i = 0; i < getClipCount(); ++i)
+    const int clips = getClipCount();
+    for (int i = 0; i < clips; ++i) {
+        // Each clip is read at a few places, under its lock; on a track too
+        // long for the cache every clip stalled the walk until fetched ahead.
+        if (i + kClipsFetchedAhead < clips)
+            EkPrefetchBytes(getClipByIndex(i + kClipsFetchedAhead), sizeof(CEkProjVideoClip));
         addClipToEngineTimeline(engineTimeline, videoTrack, audioTracks, ids, getClipByIndex(i));
+    }
     addTransitionsToEngineTimeline(engineTimeline, videoTrack);
     for (size_t k = 0; k < audioTracks.size(); ++k)
         addCrossFadesToEngineTimeline(engineTimeline, audioTracks[k], &m_engineAudioTracks[k],
