@@ -69,7 +69,10 @@ CEkStreamingPositionerNode::renderPositionerEffect(int64_t fxId, const SEkVideoR
     IEkEffectSettings* settings = runSettings(effect);
     if (!settings)
         return nullptr;
-    settings->SetTimes(graph()->streamTime(), m_clip->effectiveIn, m_clip->effectiveOut);
+    // The clip's own span, as the processor's positioning has it, not the one
+    // its transitions widen: its in, out and loop animations are timed from
+    // its start and up to its end.
+    settings->SetTimes(graph()->streamTime(), m_clip->sequenceIn, m_clip->sequenceOut);
     settings->SetAspectRatio(EkAspectRatioFlagToIndex(graph()->timeline()->aspectRatioFlag()));
     if (!m_clip->callback->setupFxSettings(fxId, settings, true))
         return passThrough();

@@ -54,8 +54,10 @@ void property(const std::map<std::string, CEkVariant>& properties, CEkVariant* v
 void CGraphFakeClip::getFxIds(std::vector<int64_t>* ids, bool video)
 {
     ids->clear();
+    // As a project clip's, the list leaves out the positioner, which has a
+    // node of its own.
     for (const SGraphFakeFx& fx : effects) {
-        if (video)
+        if (video && fx.id != positionerId)
             ids->push_back(fx.id);
     }
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -103,6 +104,43 @@ TEST_F(StreamingGraphNodes, ATransitionPassesTheClipsThroughOutsideItsWindow)
     EXPECT_NEAR(wipes[1]->settings->GetFloatVal(7), 0.5, 1e-6);
     EXPECT_TRUE(wipes[1]->settings->GetBooleanVal(500));
     EXPECT_EQ(wipes[1]->inputs, (std::vector<IEkVideoFrame*>{decoded, decoded}));
+}
+
+// A clip's positioner node (after a raw effect) gets the clip's own span, as
+// the editor counts the windows of its animations: from the clip's start up
+// to its end, which a transition on either side leaves where they are.
+TEST_F(StreamingGraphNodes, APositionerGetsItsClipsOwnSpanBesideTransitions)
+{
+    host.putRecordingEffect("E");
+    host.putRecordingEffect("positioner");
+    host.putRecordingEffect("storyboard wipe", {0x0B, 2, 7, {{7, P::Float}, {500, P::Bool}}});
+    scene.addTrack();
+    for (const int64_t in : {0 * kSecond, 4 * kSecond}) {
+        CGraphFakeClip& clip = scene.addClip(0, in, in + 4 * kSecond);
+        clip.effects.push_back({8, "E", true});
+        clip.effects.push_back({9, "positioner"});
+        clip.positionerId = 9;
+    }
+    scene.addTransition(0, 0, 3 * kSecond, 5 * kSecond, "storyboard wipe");
+    using Span = std::pair<int64_t, int64_t>;
+    const std::pair<int64_t, std::vector<Span>> cases[] = {
+        {2 * kSecond, {{0, 4 * kSecond}}},
+        {3500000, {{0, 4 * kSecond}, {4 * kSecond, 8 * kSecond}}},
+        {6 * kSecond, {{4 * kSecond, 8 * kSecond}}},
+    };
+    for (const auto& [time, expected] : cases) {
+        host.renders.clear();
+        renderAndRelease(time);
+        std::vector<Span> spans;
+        for (const SGraphRecordedRender* render : host.rendersOf("positioner")) {
+            int64_t now = 0, start = 0, end = 0;
+            render->settings->GetTimes(&now, &start, &end);
+            EXPECT_EQ(now, time);
+            spans.emplace_back(start, end);
+        }
+        std::sort(spans.begin(), spans.end());
+        EXPECT_EQ(spans, expected) << time;
+    }
 }
 
 TEST_F(StreamingGraphNodes, TransitionsWithoutProgressOrSettingsDrawNothing)
