@@ -1,6 +1,7 @@
 #include "engine/media/ffmpeg/EkFFmpegPictureConversion.h"
 
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/render/frames/EkVideoFrameColorInfo.h"
 #include "engine/render/image/EkImageConverter.h"
 
 extern "C" {
@@ -58,7 +59,20 @@ void yuv411ToYuv420(const AVFrame* frame, const SEkImagePlanes& destination)
     }
 }
 
-EkResult scaleToYuv420(const AVFrame* frame, const SEkImagePlanes& destination)
+int swsColorSpaceOf(int32_t yuvMatrix)
+{
+    switch (yuvMatrix) {
+    case EkYuvColorMatrixBt601:
+        return SWS_CS_ITU601;
+    case EkYuvColorMatrixBt2020:
+        return SWS_CS_BT2020;
+    default:
+        return SWS_CS_ITU709;
+    }
+}
+
+EkResult scaleToYuv420(const AVFrame* frame, const SEkImagePlanes& destination, int32_t yuvMatrix,
+                       bool fullRange)
 {
     SwsContext* context = sws_getCachedContext(
         nullptr, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
@@ -67,6 +81,12 @@ EkResult scaleToYuv420(const AVFrame* frame, const SEkImagePlanes& destination)
         ekCritical("sws_getCachedContext() failed!");
         return EkErrUnexpected;
     }
+    // Left to itself the scaler squeezes full-range YUV into the studio
+    // range and turns RGB into BT.601, while the frame is tagged with the
+    // source's range and matrix: the planes are written to match the tags.
+    const int* coefficients = sws_getCoefficients(swsColorSpaceOf(yuvMatrix));
+    sws_setColorspaceDetails(context, coefficients, fullRange, coefficients, fullRange, 0, 1 << 16,
+                             1 << 16);
     const int rows = sws_scale(context, frame->data, frame->linesize, 0, frame->height,
                                destination.planes, destination.lineSizes);
     sws_freeContext(context);
@@ -80,7 +100,8 @@ EkResult scaleToYuv420(const AVFrame* frame, const SEkImagePlanes& destination)
 
 } // namespace
 
-EkResult EkConvertAVFrameToYuv420P(const AVFrame* frame, const SEkImagePlanes& destination)
+EkResult EkConvertAVFrameToYuv420P(const AVFrame* frame, const SEkImagePlanes& destination,
+                                   int32_t yuvMatrix, bool fullRange)
 {
     const SEkImagePlanes source = planesOf(frame);
     switch (frame->format) {
@@ -96,6 +117,6 @@ EkResult EkConvertAVFrameToYuv420P(const AVFrame* frame, const SEkImagePlanes& d
         yuv411ToYuv420(frame, destination);
         return EkOk;
     default:
-        return scaleToYuv420(frame, destination);
+        return scaleToYuv420(frame, destination, yuvMatrix, fullRange);
     }
 }

@@ -52,8 +52,11 @@ private:
     AVFrame* m_frame;
 };
 
+// The picture in 8-bit 4:2:0 planes written in the YUV matrix and range its
+// frame is tagged with.
 EkResult convertedFrame(const AVFrame* frame, const SEkRational& ratio, int32_t rotation,
-                        const SEkRational& proxyScale, IEkVideoFrame** result)
+                        const SEkRational& proxyScale, int32_t yuvMatrix, bool fullRange,
+                        IEkVideoFrame** result)
 {
     const uint32_t width = uint32_t(frame->width);
     const uint32_t height = uint32_t(frame->height);
@@ -65,7 +68,7 @@ EkResult convertedFrame(const AVFrame* frame, const SEkRational& ratio, int32_t 
     SEkImagePlanes planes;
     EkcGetImagePlanesLayout(&planes, static_cast<uint8_t*>(block), EK_PIXFMT_YUV420P, width, height,
                             kRowAlignment);
-    const EkResult converted = EkConvertAVFrameToYuv420P(frame, planes);
+    const EkResult converted = EkConvertAVFrameToYuv420P(frame, planes, yuvMatrix, fullRange);
     if (EkFailed(converted)) {
         EkFreeHostImageBlock(block);
         return converted;
@@ -99,6 +102,13 @@ int32_t yuvMatrixOf(const AVFrame* frame)
     }
 }
 
+bool isFullRange(const AVFrame* frame)
+{
+    const int format = frame->format;
+    return frame->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P ||
+           format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
+}
+
 // Mastering maximum luminance and maximum content light level, 1000 each
 // unless the frame's side data says otherwise (the last entry of a kind wins).
 void setHdrInfo(const AVFrame* frame, IEkVideoFrame* result)
@@ -125,9 +135,7 @@ void setColorAttributes(const AVFrame* frame, bool nonPremultiplied, IEkVideoFra
     EkSetFrameYuvColorMatrix(result, yuvMatrixOf(frame));
     if (frame->color_primaries == AVCOL_PRI_BT2020)
         result->SetAttribute(EkFrameAttrColorPrimaries, 1);
-    const int format = frame->format;
-    if (frame->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P ||
-        format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P)
+    if (isFullRange(frame))
         result->SetAttribute(EkFrameAttrFullRangeYuv, true);
     if (frame->color_trc == AVCOL_TRC_SMPTE2084 || frame->color_trc == AVCOL_TRC_ARIB_STD_B67) {
         result->SetAttribute(EkFrameAttrColorTransfer,
@@ -163,8 +171,8 @@ EkResult EkCreateVideoFrameFromAVFrame(const AVFrame* frame, int32_t displayRota
     const int32_t engineFormat = EkFromAVPixelFormat(static_cast<AVPixelFormat>(frame->format));
     IEkVideoFrame* wrapped = nullptr;
     if (engineFormat == EK_PIXFMT_NONE || (convertDeepFormats && isDeepFormat(engineFormat))) {
-        const EkResult converted =
-            convertedFrame(frame, ratio, displayRotation, proxyScale, &wrapped);
+        const EkResult converted = convertedFrame(frame, ratio, displayRotation, proxyScale,
+                                                  yuvMatrixOf(frame), isFullRange(frame), &wrapped);
         if (EkFailed(converted))
             return converted;
     }

@@ -4,12 +4,14 @@
 
 #include "engine/core/text/EkByteArray.h"
 #include "engine/render/frames/EkVideoFrame.h"
+#include "engine/render/frames/EkVideoFrameColorInfo.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "tests/support/EkLogCapture.h"
 
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/mastering_display_metadata.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <gtest/gtest.h>
@@ -54,6 +56,34 @@ SEkRational ratioOf(IEkVideoFrame* frame)
     SEkRational ratio;
     frame->GetPixelAspectRatio(&ratio);
     return ratio;
+}
+
+struct Rgb {
+    double r, g, b;
+};
+
+// The colour a 4:2:0 frame shows at its first pixel, read back through the
+// YUV matrix and range it is tagged with, as the renderer reads it.
+Rgb shownColour(IEkVideoFrame* frame)
+{
+    SEkImagePlanes planes;
+    frame->GetHostPlanes(&planes);
+    int32_t matrix = EkYuvColorMatrixBt709;
+    bool fullRange = false;
+    EkGetVideoFrameYuvColorInfo(frame, &matrix, &fullRange);
+    const double kr = matrix == EkYuvColorMatrixBt601 ? 0.299 : 0.2126;
+    const double kb = matrix == EkYuvColorMatrixBt601 ? 0.114 : 0.0722;
+    double y = planes.planes[0][0];
+    double u = planes.planes[1][0] - 128.0;
+    double v = planes.planes[2][0] - 128.0;
+    if (!fullRange) {
+        y = (y - 16) * 255 / 219;
+        u *= 255.0 / 224;
+        v *= 255.0 / 224;
+    }
+    const double r = y + 2 * (1 - kr) * v;
+    const double b = y + 2 * (1 - kb) * u;
+    return {r, (y - kr * r - kb * b) / (1 - kr - kb), b};
 }
 
 } // namespace
@@ -127,6 +157,52 @@ TEST(EkFFmpegFrameWrappersTest, FormatsWithoutAnEngineIdGoThroughTheScaler)
     EXPECT_EQ(scaled->GetPixelFormat(), EK_PIXFMT_YUV420P);
     scaled->GetHostPlanes(&planes);
     EXPECT_GT(planes.planes[0][0], 200); // white
+}
+
+// Pictures the scaler turns into 4:2:0 show the colour they were decoded
+// with, whatever range and matrix they come in.
+TEST(EkFFmpegFrameWrappersTest, ScaledPicturesKeepTheirColours)
+{
+    constexpr Rgb kWhite{255, 255, 255}, kBlack{0, 0, 0}, kGreen{0, 255, 0};
+    struct Case {
+        AVPixelFormat format;
+        AVColorSpace space;
+        AVColorRange range;
+        int width;         // 16 is standard definition, 1280 high definition
+        uint8_t planes[3]; // Y, U, V or G, B, R
+        Rgb expected;
+    } cases[] = {
+        {AV_PIX_FMT_YUVJ444P, AVCOL_SPC_BT470BG, AVCOL_RANGE_JPEG, 16, {255, 128, 128}, kWhite},
+        {AV_PIX_FMT_YUVJ444P, AVCOL_SPC_BT470BG, AVCOL_RANGE_JPEG, 16, {0, 128, 128}, kBlack},
+        {AV_PIX_FMT_YUV444P, AVCOL_SPC_BT709, AVCOL_RANGE_MPEG, 16, {235, 128, 128}, kWhite},
+        {AV_PIX_FMT_GBRP, AVCOL_SPC_RGB, AVCOL_RANGE_JPEG, 16, {255, 0, 0}, kGreen},
+        {AV_PIX_FMT_GBRP, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, 16, {255, 0, 0}, kGreen},
+        {AV_PIX_FMT_GBRP,
+         AVCOL_SPC_UNSPECIFIED,
+         AVCOL_RANGE_UNSPECIFIED,
+         1280,
+         {255, 0, 0},
+         kGreen},
+    };
+    for (const Case& c : cases) {
+        const int height = c.width * 9 / 16;
+        SCOPED_TRACE(std::string(av_get_pix_fmt_name(c.format)) + " " + std::to_string(c.space) +
+                     " range " + std::to_string(c.range) + " " + std::to_string(c.width));
+        FramePtr frame = picture(c.format, c.width, height);
+        frame->colorspace = c.space;
+        frame->color_range = c.range;
+        for (int plane = 0; plane < 3; ++plane)
+            std::memset(frame->data[plane], c.planes[plane],
+                        size_t(frame->linesize[plane]) * size_t(height));
+        FrameRef converted = wrap(frame.get(), true);
+        ASSERT_TRUE(converted);
+        ASSERT_EQ(converted->GetPixelFormat(), EK_PIXFMT_YUV420P);
+        const Rgb shown = shownColour(converted.get());
+        // Eight-bit rounding moves a channel by a few levels at most.
+        EXPECT_NEAR(shown.r, c.expected.r, 4);
+        EXPECT_NEAR(shown.g, c.expected.g, 4);
+        EXPECT_NEAR(shown.b, c.expected.b, 4);
+    }
 }
 
 TEST(EkFFmpegFrameWrappersTest, AScalerThatWritesNoRowsGivesNoFrame)
