@@ -70,6 +70,7 @@ bool CEkCommonImageReader::open(const CEkString& path)
     m_width = info.width;
     m_height = info.height;
     m_displayRotation = info.rotation;
+    m_mirrored = info.mirrored;
     m_path = path;
     m_open = true;
     return true;
@@ -146,9 +147,12 @@ EkResult CEkCommonImageReader::ReadImage(const int32_t requestedSize[2], int32_t
 
     const auto started = std::chrono::steady_clock::now();
     bool subImage = false;
-    const QImage image = decode(requestedSize, &subImage);
+    QImage image = decode(requestedSize, &subImage);
     if (image.isNull())
         return EkErrUnexpected;
+    // A centred region mirrors into the same region of the mirrored picture.
+    if (m_mirrored)
+        image = image.mirrored(true, false);
     CEkVideoFrameRef decoded;
     EkImageToVideoFrame(image, m_displayRotation, decoded.receive());
     if (!decoded)

@@ -65,6 +65,9 @@ private:
     int32_t m_width = -1;
     int32_t m_height = -1;
     int32_t m_displayRotation = 0;
+    // Mirrored left to right before the display rotation turns it, as the
+    // file's orientation asks.
+    bool m_mirrored = false;
     CEkVideoFrameRef m_cachedFrame;
     int32_t m_cachedRotation = 0;
     int32_t m_cachedRequest[2] = {-1, -1};

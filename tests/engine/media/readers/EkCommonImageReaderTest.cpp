@@ -161,6 +161,36 @@ TEST_F(EkCommonImageReaderTest, ExifOrientationBecomesTheDisplayRotation)
     reader->Release();
 }
 
+// A mirrored EXIF orientation is mirrored left to right as stored, before
+// the display rotation turns it: the picture shows as the file asks.
+TEST_F(EkCommonImageReaderTest, MirroredExifOrientationsAreMirroredBeforeTheTurn)
+{
+    const struct {
+        int orientation;
+        int32_t displayRotation;
+    } cases[] = {{2, 0}, {4, 2}, {5, 3}, {7, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const std::string path =
+            makeBands("mirrored" + std::to_string(c.orientation) + ".jpg", 16, 32);
+        int status = 0;
+        const std::string output = EkReadCommandOutput(
+            "exiftool -q -overwrite_original -Orientation=" + std::to_string(c.orientation) +
+                " -n '" + path + "' 2>&1",
+            &status);
+        ASSERT_EQ(status, 0) << output;
+        IEkImageFileReader* reader = createReader(4096, path);
+        ASSERT_NE(reader, nullptr);
+        IEkVideoFrame* frame = read(reader, -1, -1);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->GetDisplayRotation(), c.displayRotation);
+        EXPECT_EQ(colorAt(frame, 2, 16), Blue);
+        EXPECT_EQ(colorAt(frame, 61, 16), Red);
+        frame->Release();
+        reader->Release();
+    }
+}
+
 // The last frame is given again for the same request and rotation; another
 // size, another rotation or a reader that keeps nothing decodes again.
 TEST_F(EkCommonImageReaderTest, TheLastFrameIsReusedForTheSameRequest)
