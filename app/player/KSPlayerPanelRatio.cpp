@@ -3,6 +3,7 @@
 #include "app/player/KSPlayerRatio.h"
 #include "app/player/controls/KSCustomeComboBox.h"
 #include "app/shell/KSEngineManager.h"
+#include "app/shell/KSPreviewSize.h"
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
@@ -83,7 +84,8 @@ QSize CKSPlayerPanel::firstClipVideoSize()
         return {};
     }
     const SEkVideoStreamInfo& stream = info.videoStreamInfo;
-    return KSOriginalVideoSize(stream.width, stream.height, stream.displayRotation);
+    return KSOriginalVideoSize(KSShownWidth(stream.width, stream.pixelAspectRatio), stream.height,
+                               stream.displayRotation);
 }
 
 void CKSPlayerPanel::layoutLiveWindow(int type)

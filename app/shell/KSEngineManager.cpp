@@ -267,7 +267,8 @@ CKSTimeline* CKSEngineManager::createPreviewTimeline(SKSAssetItemInfo item)
     }
     else if (info.mediaType == EkAVFileTypeVideo || info.mediaType == EkAVFileTypeImage) {
         const SEkVideoStreamInfo& stream = info.videoStreamInfo;
-        const QSize size = KSPreviewSize(stream.width, stream.height, stream.displayRotation);
+        const QSize size = KSPreviewSize(KSShownWidth(stream.width, stream.pixelAspectRatio),
+                                         stream.height, stream.displayRotation);
         previewTimeline->changeVideoSize(size.width(), size.height(), 0);
         appendStillVideoClip(previewTimeline.data(), item.filePath);
     }

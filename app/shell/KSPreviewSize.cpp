@@ -1,5 +1,6 @@
 #include "app/shell/KSPreviewSize.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -7,6 +8,13 @@ namespace {
 constexpr int64_t kPreviewPixelLimit = 1280 * 720;
 constexpr int kPreviewShortSide = 720;
 } // namespace
+
+int KSShownWidth(int width, const SEkRational& pixelAspectRatio)
+{
+    if (pixelAspectRatio.num <= 0 || pixelAspectRatio.den <= 0)
+        return width;
+    return int(std::lround(double(width) * pixelAspectRatio.num / pixelAspectRatio.den));
+}
 
 QSize KSPreviewSize(int width, int height, int rotation)
 {

@@ -7,6 +7,7 @@
 #include "app/player/dialogs/KSMsgDialog.h"
 #include "app/player/dialogs/KSReminderWidget.h"
 #include "app/shell/KSEngineManager.h"
+#include "app/shell/KSPreviewSize.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeLineWidget.h"
@@ -134,7 +135,8 @@ void CKSTimeLineWidget::sizeTimelineFor(CKSTimeline* timeline, const SEkAVFileIn
 {
     if (info.mediaType != EkAVFileTypeVideo && info.mediaType != EkAVFileTypeImage)
         return;
-    int w = info.videoStreamInfo.width;
+    // The timeline takes the shape shown, anamorphic pixels included.
+    int w = KSShownWidth(info.videoStreamInfo.width, info.videoStreamInfo.pixelAspectRatio);
     int h = info.videoStreamInfo.height;
     if (info.videoStreamInfo.displayRotation % 2 == 1)
         std::swap(w, h);

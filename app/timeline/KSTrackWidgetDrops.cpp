@@ -108,18 +108,16 @@ bool CKSTrackWidget::assetInfoFromLocalFile(const QString& path, SKSAssetItemInf
     SEkAVFileInfo probed;
     if (!context || !context->getAVFileInfo(CEkString::fromQString(path), &probed, 0, nullptr))
         return false;
-    switch (probed.mediaType) {
-    case EkAVFileTypeImage:
-        info.itemType = KSItemImage;
+    info.itemType = probedMediaKind(probed);
+    switch (info.itemType) {
+    case KSItemImage:
         info.cover = mediaPictureCoverOfHeight(path, 80);
         break;
-    case EkAVFileTypeAudio:
-        info.itemType = KSItemAudio;
+    case KSItemAudio:
         info.cover = QPixmap(":/res/images/common/item_music.png")
                          .scaledToWidth(50, Qt::SmoothTransformation);
         break;
-    case EkAVFileTypeVideo:
-        info.itemType = KSItemVideo;
+    case KSItemVideo:
         break;
     default:
         return false;

@@ -15,6 +15,17 @@ namespace {
 constexpr int64_t kRecordImageDuration = 4000000;
 constexpr int64_t kRecordDurationGrain = 30;
 
+bool probeMedia(const QString& path, SEkAVFileInfo* info)
+{
+    CEkStreamingContext* context = CEkStreamingContext::getInstance();
+    return context && context->getAVFileInfo(CEkString::fromQString(path), info, 0, nullptr);
+}
+
+int64_t recordDuration(const SEkAVFileInfo& info)
+{
+    return info.duration / kRecordDurationGrain * kRecordDurationGrain;
+}
+
 } // namespace
 
 const QStringList& mediaSuffixes(KSItemType kind)
@@ -48,13 +59,24 @@ bool mediaKindOfPath(const QString& path, KSItemType* kind)
     return false;
 }
 
+KSItemType probedMediaKind(const SEkAVFileInfo& info)
+{
+    switch (info.mediaType) {
+    case EkAVFileTypeImage:
+        return KSItemImage;
+    case EkAVFileTypeAudio:
+        return KSItemAudio;
+    case EkAVFileTypeVideo:
+        return info.videoStreamCount == 0 && info.audioStreamCount > 0 ? KSItemAudio : KSItemVideo;
+    default:
+        return KSItemImport;
+    }
+}
+
 int64_t probedMediaDuration(const QString& path)
 {
-    CEkStreamingContext* context = CEkStreamingContext::getInstance();
     SEkAVFileInfo info;
-    if (!context || !context->getAVFileInfo(CEkString::fromQString(path), &info, 0, nullptr))
-        return 0;
-    return info.duration / kRecordDurationGrain * kRecordDurationGrain;
+    return probeMedia(path, &info) ? recordDuration(info) : 0;
 }
 
 QPixmap mediaPictureCover(const QString& path, const QSize& box)
@@ -80,6 +102,10 @@ bool makeMediaRecord(const QString& path, const SKSMediaCoverSizes& coverSizes,
     KSItemType kind = KSItemImport;
     if (!mediaKindOfPath(path, &kind))
         return false;
+    SEkAVFileInfo probed;
+    const bool known = kind != KSItemImage && probeMedia(path, &probed);
+    if (known && kind == KSItemVideo && probedMediaKind(probed) == KSItemAudio)
+        kind = KSItemAudio;
     SKSAssetItemInfo made;
     made.itemType = kind;
     made.name = QFileInfo(path).fileName();
@@ -89,7 +115,7 @@ bool makeMediaRecord(const QString& path, const SKSMediaCoverSizes& coverSizes,
     else if (kind == KSItemAudio)
         made.cover = QPixmap(":/res/images/common/item_music.png")
                          .scaledToWidth(coverSizes.audioWidth, Qt::SmoothTransformation);
-    made.duration = kind == KSItemImage ? kRecordImageDuration : probedMediaDuration(path);
+    made.duration = kind == KSItemImage ? kRecordImageDuration : known ? recordDuration(probed) : 0;
     made.durationText = secondsToTimeText(int(displayedDurationSeconds(made.duration)));
     *record = made;
     return true;

@@ -6,9 +6,15 @@
 #include <QSize>
 #include <QStringList>
 
+struct SEkAVFileInfo;
+
 // The kind of a local media file by its lower-cased suffix: image, audio or
 // video, or none for a suffix the browser does not take.
 bool mediaKindOfPath(const QString& path, KSItemType* kind);
+// The kind of a probed file as the timeline takes it: a file named as a
+// video that holds sound alone (a voice memo saved as .mp4) is audio.
+// KSItemImport for a kind the editor does not take.
+KSItemType probedMediaKind(const SEkAVFileInfo& info);
 // The suffixes of a media kind, in the order the file dialogs list them.
 const QStringList& mediaSuffixes(KSItemType kind);
 // The probed duration in microseconds, rounded down to a multiple of 30;
@@ -29,6 +35,7 @@ struct SKSMediaCoverSizes {
     int audioWidth;
 };
 // A media page record of a file with its cover, duration and duration
-// text; false for a suffix in no list.
+// text, of the kind its suffix names unless the probe finds sound alone;
+// false for a suffix in no list.
 bool makeMediaRecord(const QString& path, const SKSMediaCoverSizes& coverSizes,
                      SKSAssetItemInfo* record);

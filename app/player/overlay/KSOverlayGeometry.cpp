@@ -1,6 +1,7 @@
 #include "app/player/overlay/KSOverlayGeometry.h"
 
 #include "app/shell/KSEngineManager.h"
+#include "app/shell/KSPreviewSize.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackCaption.h"
 #include "app/timeline/KSTrackCompoundCaption.h"
@@ -107,9 +108,10 @@ bool mediaFrameSize(const QString& path, float& width, float& height, bool* unre
     if (info.mediaType != EkAVFileTypeVideo && info.mediaType != EkAVFileTypeImage)
         return false;
     const SEkVideoStreamInfo& stream = info.videoStreamInfo;
+    const int shownWidth = KSShownWidth(stream.width, stream.pixelAspectRatio);
     const bool turned = stream.displayRotation == 1 || stream.displayRotation == 3;
-    width = float(turned ? stream.height : stream.width);
-    height = float(turned ? stream.width : stream.height);
+    width = float(turned ? stream.height : shownWidth);
+    height = float(turned ? shownWidth : stream.height);
     return width > 0 && height > 0;
 }
 

@@ -56,9 +56,9 @@ std::vector<float> clipCropRegionPoints(CKSVideoClip* clip);
 // bottom-right, top-right): the area a four-point "Mask Generator" region
 // crops, else the media fitted into the timeline.
 std::vector<QPointF> clipVertices(CKSVideoClip* clip, CKSTimeline* timeline);
-// The file's frame width and height as shown, quarter turns applied; false
-// when the file cannot be probed (then *unreadable is set) or is neither
-// video nor image.
+// The file's frame width and height as shown, quarter turns and pixel shape
+// applied; false when the file cannot be probed (then *unreadable is set) or
+// is neither video nor image.
 bool mediaFrameSize(const QString& path, float& width, float& height,
                     bool* unreadable = nullptr);
 // The media size of the file fitted into the timeline's video size; an

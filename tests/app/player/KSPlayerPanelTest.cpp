@@ -155,8 +155,8 @@ TEST_F(KSPlayerPanelTest, ARatioChoiceResizesTheTimelineAndRecordsOneStepLater)
     EXPECT_TRUE(ratioBox()->itemIcon(5).isNull()) << "the closed box shows no icon";
 }
 
-// "original" takes the first main-track clip's picture, upright and at
-// most 720 pixels on its short side.
+// "original" takes the first main-track clip's picture as shown (upright,
+// anamorphic pixels widened) and at most 720 pixels on its short side.
 TEST_F(KSPlayerPanelTest, OriginalFollowsTheFirstClip)
 {
     const QString portrait = makeClip("portrait.mp4", 1, "1080x1920");
@@ -172,6 +172,7 @@ TEST_F(KSPlayerPanelTest, OriginalFollowsTheFirstClip)
         {QString::fromStdString(rotated), {1280, 720}},
         {makeImage("large.png", "4000x3000"), {960, 720}},
         {makeImage("odd.png", "1281x721"), {1280, 720}},
+        {makeClip("anamorphic.mp4", 1, "720x576", "-vf setsar=64/45"), {1024, 576}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.clip.toStdString());

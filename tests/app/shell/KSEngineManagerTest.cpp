@@ -118,6 +118,10 @@ TEST_F(KSEngineManagerTest, PreviewTimelineSizes)
     ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=640x480:r=25:d=1 -c:v libx264 -preset "
                             "ultrafast '" +
                             folder + "/small.mp4'"));
+    // Stored 720x576 and shown 16:9, as on a widescreen DVD.
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=720x576:r=25:d=1 -vf setsar=64/45 -c:v "
+                            "libx264 -preset ultrafast '" +
+                            folder + "/anamorphic.mp4'"));
     ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i sine=d=2 -c:a libmp3lame '" + folder + "/tone.mp3'"));
     for (const char* size : {"4000x3000", "1281x721"})
         ASSERT_EQ(std::system(("convert -size " + std::string(size) + " xc:red '" + folder + "/" +
@@ -130,9 +134,9 @@ TEST_F(KSEngineManagerTest, PreviewTimelineSizes)
         int videoTracks, audioTracks;
     };
     const Case cases[] = {
-        {"turned.mp4", 720, 1280, 1, 0},   {"4000x3000.png", 960, 720, 1, 0},
-        {"1281x721.png", 1280, 720, 1, 0}, {"small.mp4", 640, 480, 1, 0},
-        {"tone.mp3", 1280, 720, 0, 1},
+        {"turned.mp4", 720, 1280, 1, 0},     {"4000x3000.png", 960, 720, 1, 0},
+        {"1281x721.png", 1280, 720, 1, 0},   {"small.mp4", 640, 480, 1, 0},
+        {"anamorphic.mp4", 1024, 576, 1, 0}, {"tone.mp3", 1280, 720, 0, 1},
     };
     for (const Case& c : cases) {
         const QString path = QString::fromStdString(folder + "/" + c.file);

@@ -92,26 +92,29 @@ protected:
     int firstStep = 0;
 };
 
-// The first dropped file makes the timeline, sizes it to at most 1280 x 720
-// (turned for a rotated file) and puts one clip with the default raw
-// effects on the main track, recorded as one "createClip" step.
+// The first dropped file makes the timeline, sizes it to the picture's shown
+// shape, at most 1280 x 720 (turned for a rotated file, widened for
+// anamorphic pixels) and puts one clip with the default raw effects on the
+// main track, recorded as one "createClip" step.
 TEST_F(KSTimeLineWidgetAddingTest, AFirstLocalDropSizesTheTimelineAndAddsADefaultClip)
 {
     struct Case {
         const char* name;
         const char* size;
+        const char* extra;
         bool turned;
         int width, height;
     } const cases[] = {
-        {"uhd.mp4", "3840x2160", false, 1280, 720},
-        {"turned.mp4", "1920x1080", true, 720, 1280},
-        {"odd.mp4", "1282x722", false, 1280, 720},
+        {"uhd.mp4", "3840x2160", "", false, 1280, 720},
+        {"turned.mp4", "1920x1080", "", true, 720, 1280},
+        {"odd.mp4", "1282x722", "", false, 1280, 720},
+        {"anamorphic.mp4", "720x576", "-vf setsar=64/45", false, 1024, 576},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        QString path = makeClip(c.name, 2, c.size);
+        QString path = makeClip(c.name, 2, c.size, c.extra);
         if (c.turned) {
             // Stored upright, shown a quarter turn round.
             const QString turned = path + ".turned.mp4";
@@ -238,6 +241,22 @@ TEST_F(KSTimeLineWidgetAddingTest, AVideoGoesBeforeTheClipUnderTheNeedleOrAtTheE
     EXPECT_EQ(mainTrack()->getClipByIndex(4)->getAttachment("oriPath"), second);
     EXPECT_EQ(steps(), QStringList({"add clip", "add clip"}));
     EXPECT_EQ(panel->trackListWidget()->mainRow()->clipWidgets().size(), 5);
+}
+
+// Sound cannot start a project: a desktop drop of a sound file on the empty
+// timeline is refused at enter, also when the file is named as a video (a
+// voice memo saved as .mp4).
+TEST_F(KSTimeLineWidgetAddingTest, SoundAloneCannotStartAProjectFromTheDesktop)
+{
+    CKSTrackWidget* main = panel->trackListWidget()->mainRow();
+    for (const char* name : {"tone.m4a", "voice.mp4"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/" + name;
+        ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i sine=d=2 -c:a aac '" + path + "'"));
+        EXPECT_FALSE(dropLocalFile(main, QString::fromStdString(path)));
+        EXPECT_TRUE(main->clipWidgets().isEmpty());
+        EXPECT_TRUE(steps().isEmpty());
+    }
 }
 
 TEST_F(KSTimeLineWidgetAddingTest, MusicGoesToAnAudioRowAndNeedsAVideoFirst)

@@ -120,6 +120,22 @@ TEST_F(KSPageAssetTest, FilesAreClassifiedAndProbedByTheirSuffix)
     }
 }
 
+// A video container holding sound alone (a voice memo saved as .mp4) is
+// listed as audio, with the music cover and its sound's length; one with a
+// picture stays video.
+TEST_F(KSPageAssetTest, AVideoFileOfSoundAloneIsListedAsAudio)
+{
+    const QString voice = media("voice.mp4", "-f lavfi -i sine=d=1.3 -c:a aac");
+    const QString film = clip("film.mp4");
+    import({voice, film});
+    ASSERT_EQ(page->assetPaths(), QStringList({film, voice}));
+    EXPECT_EQ(record(1).itemType, KSItemVideo);
+    const SKSAssetItemInfo memo = record(2);
+    EXPECT_EQ(memo.itemType, KSItemAudio);
+    EXPECT_EQ(memo.cover.width(), 72);
+    EXPECT_EQ(memo.duration, probed(voice) / 30 * 30);
+}
+
 TEST_F(KSPageAssetTest, FilesOfOtherTypesAreNamedInOneReminder)
 {
     const QString a = clip("A.mp4");

@@ -116,7 +116,7 @@ TEST(KSPlayerOverlayTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSPlayerOverlay.*", 7, true);
+    KSRunXvfbChildren("KSPlayerOverlay.*", 8, true);
 }
 
 // A caption carried on track 2 gets the rectangle of its own corners, and
@@ -298,6 +298,19 @@ TEST_F(KSPlayerOverlay, MaskRegionCropsTheClipRectangle)
     showTimelineAt(kSecond);
     clickClipOf(track);
     expectFramesBox({{-320, 180}, {-320, -180}, {320, -180}, {320, 180}});
+}
+
+// A widescreen DVD picture, stored 720 x 576 with wide pixels, is shown
+// 16:9: its box covers the whole 16:9 picture.
+TEST_F(KSPlayerOverlay, AnAnamorphicClipsRectangleIsThePictureAsShown)
+{
+    CKSVideoTrack* track = timeline->appendVideoTrack();
+    auto* clip = dynamic_cast<CKSVideoClip*>(
+        track->appendClip(makeClip("anamorphic.mp4", 5, "720x576", "-vf setsar=64/45")));
+    ASSERT_NE(clip, nullptr);
+    showTimelineAt(kSecond);
+    clickClipOf(track);
+    expectFramesBox({{-640, 360}, {-640, -360}, {640, -360}, {640, 360}});
 }
 
 // A picture of a new shape reaches the view after the click that drew the
