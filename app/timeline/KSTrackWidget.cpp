@@ -101,6 +101,10 @@ CKSTrackWidget::CKSTrackWidget(TrackWidgetType type, QWidget* parent)
 CKSTrackWidget::~CKSTrackWidget()
 {
     s_trackWidgets.removeOne(this);
+    // The markers hidden for the current clip die with their row (closing
+    // the edit window): the next selection in a new one must not show them.
+    for (CKSClipWidget* transition : qAsConst(m_transitionWidgets))
+        s_hiddenTransitionWidgets.removeOne(transition);
 }
 
 CKSVideoTrack* CKSTrackWidget::videoTrack() const

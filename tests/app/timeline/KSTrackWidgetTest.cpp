@@ -74,6 +74,26 @@ TEST_F(KSTrackWidgetTest, MainRowMarksItsCuts)
     KSSaveLook(row, "row_main_cuts");
 }
 
+// Selecting a clip hides the markers on its cuts until the next selection;
+// a row that goes (the edit window closing) takes its hidden markers along,
+// so that the first selection in the next window shows none that are gone.
+TEST_F(KSTrackWidgetTest, HiddenMarkersGoWithTheirRow)
+{
+    auto* row = mainRowWithClips({2000, 2000, 2000});
+    CKSTrackWidget::setCurClipWidget(row->clipWidgetAt(1));
+    row->on_curEditClipChanged();
+    ASSERT_EQ(CKSTrackWidget::s_hiddenTransitionWidgets.size(), 2);
+    EXPECT_TRUE(row->transitionWidgets().at(0)->isHidden());
+    EXPECT_TRUE(row->transitionWidgets().at(1)->isHidden());
+
+    delete row;
+    EXPECT_TRUE(CKSTrackWidget::s_hiddenTransitionWidgets.isEmpty());
+    CKSTrackWidget* next = mainRowWithClips({2000});
+    CKSTrackWidget::setCurClipWidget(next->clipWidgetAt(0));
+    next->on_curEditClipChanged();
+    EXPECT_TRUE(CKSTrackWidget::s_hiddenTransitionWidgets.isEmpty());
+}
+
 // The current clip keeps its index across a rebuild; when that index is gone
 // no clip is current, announced once.
 TEST_F(KSTrackWidgetTest, RebuildKeepsTheSelectedIndex)
