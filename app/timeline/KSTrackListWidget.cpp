@@ -312,17 +312,19 @@ int64_t CKSTrackListWidget::findEditPoint(int64_t time, bool forward) const
                     finished = true;
                 }
             }
-            if (finished)
+            // An edge that is the time itself (a clip shorter than the
+            // tolerance ends there) is no step: the clips after it may hold one.
+            if (finished && (forward ? candidates.back() > time : candidates.back() < time))
                 break;
             if (!next && !forward && time > out)
                 candidates.push_back(out);
         }
     }
-    // An edge on the far side of the time is no edit point that way: before
-    // the first clip's end, "back" found the next cut ahead.
+    // An edge on the far side of the time, or on the time, is no edit point
+    // that way: before the first clip's end, "back" found the next cut ahead.
     candidates.erase(std::remove_if(candidates.begin(), candidates.end(),
                                     [time, forward](int64_t edge) {
-                                        return forward ? edge < time : edge > time;
+                                        return forward ? edge <= time : edge >= time;
                                     }),
                      candidates.end());
     if (candidates.empty())

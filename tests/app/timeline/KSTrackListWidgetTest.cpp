@@ -214,6 +214,25 @@ TEST_F(KSTrackListWidgetTest, FindsTheNearestEditPoint)
             << c.time << (c.forward ? " forward" : " backward");
 }
 
+// Clips shorter than the tolerance (a frame or three) neither trap the
+// jumps nor hide the timeline's end.
+TEST_F(KSTrackListWidgetTest, EditPointJumpsPassClipsShorterThanTheTolerance)
+{
+    videoTrackWithClips(-1, {2000, 40, 120});
+    list->reloadFromTimeline(timeline);
+    const struct {
+        int64_t time;
+        bool forward;
+        int64_t expected;
+    } cases[] = {
+        {2000, true, 2040},  {2040, true, 2160}, {2160, true, 2160},
+        {2160, false, 2040}, {2040, false, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(list->findEditPoint(c.time, c.forward), c.expected)
+            << c.time << (c.forward ? " forward" : " backward");
+}
+
 TEST_F(KSTrackListWidgetTest, MutingTheMainTrackRestoresItsVolume)
 {
     CKSVideoTrack* main = videoTrackWithClips(-1, {2000});
