@@ -26,6 +26,18 @@ constexpr int kNarrowestWidth = 21;
 constexpr int64_t kLongestTransitionHalf = 2500;
 constexpr int64_t kShortestTransition = 100;
 
+// The source time a stretch of the timeline plays at the speed.
+int64_t sourceSpan(int64_t timelineMsec, double speed)
+{
+    return int64_t(std::llround(timelineMsec * speed));
+}
+
+// The timeline time a stretch of the source takes at the speed.
+int64_t timelineSpan(int64_t sourceMsec, double speed)
+{
+    return int64_t(std::llround(sourceMsec / speed));
+}
+
 } // namespace
 
 void CKSClipWidget::mousePressEvent(QMouseEvent* event)
@@ -142,13 +154,14 @@ void CKSClipWidget::trimRightEdge(int dx, int64_t dms)
         dx = kNarrowestWidth - m_pressWidth;
         shiftMs = int64_t(dx / s_pixelsPerMsec);
     }
-    trimOut = m_saved.trimOut + shiftMs;
+    const double speed = getModelSpeed();
+    trimOut = m_saved.trimOut + sourceSpan(shiftMs, speed);
     CKSClipWidget* next = !isMain && m_row ? m_row->neighbourClipWidget(getIndexInTrack(),
                                                                         m_saved.out + shiftMs, true)
                                            : nullptr;
     if (next && next != this) {
         outPoint = next->inPoint;
-        trimOut = m_saved.trimOut + (outPoint - m_saved.out);
+        trimOut = m_saved.trimOut + sourceSpan(outPoint - m_saved.out, speed);
         dx = int((outPoint - m_saved.out) * s_pixelsPerMsec);
     }
     else {
@@ -158,7 +171,7 @@ void CKSClipWidget::trimRightEdge(int dx, int64_t dms)
         sourceDuration = trimOut;
     }
     else if (trimOut > sourceDuration) {
-        outPoint = sourceDuration + outPoint - trimOut;
+        outPoint -= timelineSpan(trimOut - sourceDuration, speed);
         trimOut = sourceDuration;
         dx = int((outPoint - m_saved.out) * s_pixelsPerMsec);
     }
@@ -175,14 +188,15 @@ void CKSClipWidget::trimLeftEdge(int dx)
     if (m_pressX + dx < 130)
         dx = 130 - m_pressX;
     const int64_t shiftMs = int64_t(dx / s_pixelsPerMsec);
-    trimIn = m_saved.trimIn + shiftMs;
+    const double speed = getModelSpeed();
+    trimIn = m_saved.trimIn + sourceSpan(shiftMs, speed);
     CKSClipWidget* previous =
         !isMain && m_row
             ? m_row->neighbourClipWidget(getIndexInTrack(), m_saved.in + shiftMs, false)
             : nullptr;
     if (previous && previous != this) {
         inPoint = previous->outPoint;
-        trimIn = m_saved.trimIn + (inPoint - m_saved.in);
+        trimIn = m_saved.trimIn + sourceSpan(inPoint - m_saved.in, speed);
         dx = int((inPoint - m_saved.in) * s_pixelsPerMsec);
     }
     else {
@@ -190,7 +204,7 @@ void CKSClipWidget::trimLeftEdge(int dx)
     }
     if (inPoint < 0) {
         inPoint = 0;
-        trimIn = m_saved.trimIn - m_saved.in;
+        trimIn = m_saved.trimIn - sourceSpan(m_saved.in, speed);
         dx = int(-m_saved.in * s_pixelsPerMsec);
     }
     if (isEffectItem() || isImage()) {
@@ -203,7 +217,7 @@ void CKSClipWidget::trimLeftEdge(int dx)
     }
     else if (trimIn < 0) {
         headExtension = -trimIn;
-        inPoint -= trimIn;
+        inPoint += timelineSpan(headExtension, speed);
         trimIn = 0;
         dx = int((inPoint - m_saved.in) * s_pixelsPerMsec);
     }
@@ -318,7 +332,9 @@ void CKSClipWidget::trimLeftTo(int64_t msec)
         CKSClip* clip = getModelClip();
         if (!clip)
             return;
-        clip->changeTrimInPoint(trimIn * 1000, isMain);
+        // The source time shown at the needle: a clip at another speed than
+        // normal plays more or less of its source in the same time.
+        trimIn = clip->changeTrimInPoint(clip->filePositionAt(msec * 1000), isMain) / 1000;
     }
     emit posChanged();
     updateWidth();
@@ -337,7 +353,7 @@ void CKSClipWidget::trimRightTo(int64_t msec)
         CKSClip* clip = getModelClip();
         if (!clip)
             return;
-        clip->changeTrimOutPoint(trimOut * 1000, isMain);
+        trimOut = clip->changeTrimOutPoint(clip->filePositionAt(msec * 1000), isMain) / 1000;
         if (m_subtype == StickerSubtype && m_kind == EffectKind) {
             if (auto* sticker = dynamic_cast<CKSTrackSticker*>(getModelObject()))
                 sticker->changeOutPoint(outPoint * 1000);

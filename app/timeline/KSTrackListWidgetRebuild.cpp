@@ -156,6 +156,9 @@ void CKSTrackListWidget::reloadFromTimeline(CKSTimeline* timeline)
     renumberRows();
     emit signalAssetRefCountChanged(usedMediaPaths(), true);
     onRemoveEmptyTrack();
+    // The rebuild leaves a clip current (the remembered one, else the last
+    // built): the toolbar follows it, as it follows a click.
+    emitIfCurClipChanged();
 }
 
 void CKSTrackListWidget::undo()

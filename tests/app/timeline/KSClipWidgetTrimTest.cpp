@@ -65,6 +65,48 @@ TEST_F(KSClipWidgetTrimTest, RightTrimStopsAtTheMediaEnd)
     EXPECT_EQ(undoSteps("trimClip"), 1);
 }
 
+// A clip at another speed than normal trims by the source it plays: the
+// handles end where they were let go (80 px are a second here), and the
+// media's end holds at the timeline time the speed gives it.
+TEST_F(KSClipWidgetTrimTest, HandlesTrimByTheSourceAClipPlaysAtItsSpeed)
+{
+    const struct {
+        double speed;
+        int64_t trimOut, out;   // after the right handle went a second right
+        int64_t trimIn, length; // after the left handle went half a second right
+    } cases[] = {
+        {2.0, 4000, 2000, 1000, 1500},
+        {0.5, 2500, 5000, 250, 4500},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.speed);
+        CKSTrackWidget* row = mainRowWithClips({2000, 1000});
+        mainTrack->getClipByIndex(0)->changeSpeed(c.speed, false);
+        row->rebuildClipWidgets();
+
+        dragHandle(row->clipWidgetAt(0), Right, 80);
+        const CKSClip* clip = mainTrack->getClipByIndex(0);
+        EXPECT_EQ(clip->getTrimOut(), c.trimOut * kMsec);
+        EXPECT_EQ(clip->getOutPoint(), c.out * kMsec);
+        EXPECT_EQ(row->clipWidgetAt(0)->getOutPoint(), c.out);
+
+        dragHandle(row->clipWidgetAt(0), Left, 40);
+        clip = mainTrack->getClipByIndex(0);
+        EXPECT_EQ(clip->getTrimIn(), c.trimIn * kMsec);
+        EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(), c.length * kMsec);
+
+        dragHandle(row->clipWidgetAt(0), Right, 4000);
+        clip = mainTrack->getClipByIndex(0);
+        const int64_t end = row->clipWidgetAt(0)->sourceDuration;
+        EXPECT_EQ(clip->getTrimOut(), end * kMsec);
+        EXPECT_NEAR(double(clip->getOutPoint() / kMsec),
+                    double(clip->getInPoint() / kMsec) + (end - c.trimIn) / c.speed, 1.0);
+        EXPECT_EQ(row->clipWidgetAt(0)->getOutPoint(), clip->getOutPoint() / kMsec);
+        delete row;
+        timeline->removeVideoTrack(unsigned(timeline->videoTrackCount() - 1));
+    }
+}
+
 // Images and effect items have no media end: they keep growing.
 TEST_F(KSClipWidgetTrimTest, ImagesAndEffectsGrowFreely)
 {

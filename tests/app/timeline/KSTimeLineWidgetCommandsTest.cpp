@@ -172,6 +172,39 @@ TEST_F(KSTimeLineWidgetCommandsTest, ClipCommandsRecordTheirStepOnce)
     EXPECT_FALSE(cover.at(1).at(0).toBool());
 }
 
+// [ and ] trim the current clip to the frame under the needle, whatever
+// speed it plays at: the part before (or after) the needle goes.
+TEST_F(KSTimeLineWidgetCommandsTest, TrimmingToTheNeedleKeepsTheClipsSpeed)
+{
+    for (const double speed : {1.0, 2.0, 0.5}) {
+        SCOPED_TRACE(speed);
+        TearDown();
+        SetUp();
+        showMainTrack({4000});
+        CKSClip* clip = timeline->getVideoTrackByIndex(1)->getClipByIndex(0);
+        clip->changeSpeed(speed, false);
+        panel->trackListWidget()->reloadFromTimeline(timeline);
+        fitRulerToContent();
+        const int64_t length = clip->getOutPoint() / kMsec;
+
+        select(mainRow()->clipWidgets().first());
+        panel->setNeedleTime(length * 3 / 4);
+        panel->trimCurrentClipToNeedle(false);
+        clip = timeline->getVideoTrackByIndex(1)->getClipByIndex(0);
+        EXPECT_EQ(clip->getOutPoint() / kMsec, length * 3 / 4);
+        EXPECT_EQ(clip->getTrimOut() / kMsec, int64_t(length * 3 / 4 * speed));
+
+        select(mainRow()->clipWidgets().first());
+        panel->setNeedleTime(length / 4);
+        panel->trimCurrentClipToNeedle(true);
+        clip = timeline->getVideoTrackByIndex(1)->getClipByIndex(0);
+        EXPECT_EQ(clip->getTrimIn() / kMsec, int64_t(length / 4 * speed));
+        EXPECT_EQ((clip->getOutPoint() - clip->getInPoint()) / kMsec, length / 2)
+            << "the main track closes the gap";
+        EXPECT_EQ(steps(), QStringList({"trim right Clip", "trim left Clip"}));
+    }
+}
+
 TEST_F(KSTimeLineWidgetCommandsTest, TheClipMenuEnablesWhatTheClipAllows)
 {
     showMainTrack({6000});
@@ -254,6 +287,31 @@ TEST_F(KSTimeLineWidgetCommandsTest, CopyCutAndPasteAtTheNeedleAndThePreviewLine
                            fx->getAttachment("Adjust") == "filter1";
     EXPECT_EQ(atPastePosition, 3);
     EXPECT_EQ(steps().last(), "paste clip");
+}
+
+// A rebuild from the model, as opening a draft or an undo makes it, leaves
+// a clip current, which the keys then edit; the toolbar's clip buttons say
+// so.
+TEST_F(KSTimeLineWidgetCommandsTest, TheToolbarFollowsTheClipARebuildLeavesCurrent)
+{
+    const char* clipButtons[] = {"btn_del", "btn_mirror", "btn_rotate"};
+    auto expectToolbarFollowsCurrentClip = [&](const char* after) {
+        ASSERT_NE(CKSTrackWidget::curClipWidget(), nullptr) << after;
+        for (const char* button : clipButtons)
+            EXPECT_TRUE(panel->toolButton(button)->isEnabled()) << button << " after " << after;
+    };
+    showMainTrack({3000, 3000});
+    expectToolbarFollowsCurrentClip("opening");
+
+    fitRulerToContent();
+    manager->saveCurrentOperator("seed");
+    select(mainRow()->clipWidgets().first());
+    panel->on_btn_mirror_clicked();
+    CKSTrackWidget::setCurClipWidget(nullptr);
+    panel->onCurEditClipChanged();
+    ASSERT_FALSE(panel->toolButton("btn_del")->isEnabled());
+    panel->on_btn_undo_clicked();
+    expectToolbarFollowsCurrentClip("undo");
 }
 
 TEST_F(KSTimeLineWidgetCommandsTest, UndoAndRedoThroughToolbarAndMenuGiveTheSameModel)
