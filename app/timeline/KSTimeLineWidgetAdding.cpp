@@ -580,6 +580,21 @@ void CKSTimeLineWidget::onAddedClip(CKSTrackWidget* trackWidget, CKSClipWidget* 
             return;
         }
     }
+    // The dropped clip was laid out, and its neighbours on the main track
+    // moved, by the item's duration rounded down to a grain; the row takes
+    // the times the model gave, as a rebuild from it would, so that jumps to
+    // its edges and copies of it are exact.
+    const bool media =
+        info.clipType == CKSClipWidget::VideoKind || info.clipType == CKSClipWidget::AudioKind;
+    if (CKSTrackWidget* row = clipWidget->trackWidget(); row && media) {
+        row->sortClipWidgets();
+        row->on_updateClipPos();
+        if (const CKSClip* clip = clipWidget->getModelClip()) {
+            clipWidget->trimIn = clip->getTrimIn() / 1000;
+            clipWidget->trimOut = clip->getTrimOut() / 1000;
+            clipWidget->updateWidth();
+        }
+    }
     emitAssetPaths();
     m_engineManager->saveCurrentOperator("createClip");
     updateEditButtons();

@@ -146,6 +146,34 @@ TEST_F(KSTimeLineWidgetAddingTest, AFirstLocalDropSizesTheTimelineAndAddsADefaul
     }
 }
 
+// A drop lays its clip out by the file's duration rounded down to a grain
+// (2 s shows as 1.98 s); once the model has the clip, the rows show its
+// real times and trims, so the jump to the next edit lands on the cut
+// itself and a copy of the clip is as long as the clip.
+TEST_F(KSTimeLineWidgetAddingTest, DroppedClipsShowTheModelsTimes)
+{
+    CKSTrackWidget* main = panel->trackListWidget()->mainRow();
+    ASSERT_TRUE(dropLocalFile(main, makeClip("first.mp4", 2, "320x240")));
+    const QList<CKSClipWidget*> first = main->clipWidgets();
+    ASSERT_EQ(first.size(), 1);
+    const QPoint pastTheEnd(first[0]->x() + first[0]->width() + 40, 30);
+    ASSERT_TRUE(dropLocalFile(main, makeClip("second.mp4", 3, "320x240"), pastTheEnd));
+
+    ASSERT_EQ(mainTrack()->clipCount(), 2);
+    const QList<CKSClipWidget*> widgets = main->clipWidgets();
+    ASSERT_EQ(widgets.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CKSClip* clip = mainTrack()->getClipByIndex(unsigned(i));
+        EXPECT_EQ(widgets[i]->getInPoint(), clip->getInPoint() / 1000) << "clip " << i;
+        EXPECT_EQ(widgets[i]->getOutPoint(), clip->getOutPoint() / 1000) << "clip " << i;
+        EXPECT_EQ(widgets[i]->trimIn, clip->getTrimIn() / 1000) << "clip " << i;
+        EXPECT_EQ(widgets[i]->trimOut, clip->getTrimOut() / 1000) << "clip " << i;
+    }
+    panel->seekToTime(0);
+    panel->jumpToEditPoint(true);
+    EXPECT_EQ(panel->needleTime(), mainTrack()->getClipByIndex(0)->getOutPoint() / 1000);
+}
+
 // A file that cannot be probed is refused at enter; one that turns out
 // unprobeable at the drop (the drop goes where the enter was taken) is
 // refused there, and the floating clip goes.
