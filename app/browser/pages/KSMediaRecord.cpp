@@ -79,6 +79,14 @@ int64_t probedMediaDuration(const QString& path)
     return probeMedia(path, &info) ? recordDuration(info) : 0;
 }
 
+bool probedMediaHasSound(const QString& path)
+{
+    CEkStreamingContext* context = CEkStreamingContext::getInstance();
+    SEkAVFileInfo info;
+    return context && context->getAVFileInfo(CEkString::fromQString(path), &info, 0, nullptr) &&
+           info.audioStreamCount > 0;
+}
+
 QPixmap mediaPictureCover(const QString& path, const QSize& box)
 {
     const CEkString file = CEkString::fromQString(path);

@@ -20,6 +20,8 @@ const QStringList& mediaSuffixes(KSItemType kind);
 // The probed duration in microseconds, rounded down to a multiple of 30;
 // 0 when the file cannot be probed.
 int64_t probedMediaDuration(const QString& path);
+// Whether the probe finds an audio stream in the file.
+bool probedMediaHasSound(const QString& path);
 
 // A picture file's cover, upright as the preview and the export show it
 // (EXIF orientation applied), fitted into the box keeping its shape, and

@@ -7,6 +7,7 @@
 #include "app/browser/tiles/KSListWidgetItemMusic.h"
 #include "app/panels/KSTimeText.h"
 #include "app/player/dialogs/KSFileDialogs.h"
+#include "app/player/dialogs/KSReminderWidget.h"
 
 #include <QButtonGroup>
 #include <QDragEnterEvent>
@@ -118,10 +119,21 @@ void CKSPageAudio::on_assetImport()
         tr("Media Files (*.mov *.mp4 *.rmvb *.f4v *.mkv *.m4v *.flv *.avi *.mpg *.acc *.aac "
            "*.m4a *.wma *.mp3 *.wav)"),
         ".");
+    // A video without sound has nothing to give an audio row: as a clip it
+    // would only make the export fail.
+    QStringList silent;
     for (const QString& path : paths) {
-        if (!containsAudio(path))
+        if (containsAudio(path))
+            continue;
+        if (probedMediaHasSound(path))
             addAudioFile(path);
+        else
+            silent << QFileInfo(path).fileName();
     }
+    if (!silent.isEmpty())
+        (new CKSReminderWidget(
+             tr("Files without sound cannot be imported: %1").arg(silent.join(", ")), this))
+            ->showReminder();
 }
 
 void CKSPageAudio::on_itemClicked()

@@ -365,7 +365,42 @@ EkAudioSamplesRef CEkStreamingAudioSource::applyGain(const CEkStreamingClip* cli
         clip->callback->getAudioGains(&left, &right, time);
     if (std::fabs(left - 1.0f) <= kGainTolerance && std::fabs(right - 1.0f) <= kGainTolerance)
         return chunk;
+    if (chunk->GetChannelCount() == 1)
+        return scaleMono(chunk, (left + right) / 2);
     return renderGains({chunk}, {left, 0.0f, right, 0.0f});
+}
+
+EkAudioSamplesRef CEkStreamingAudioSource::scaleMono(const EkAudioSamplesRef& chunk, float gain)
+{
+    // A mono plane is laid out alike packed and planar; other formats are
+    // scaled as floats and converted back by the caller.
+    const int32_t format = chunk->GetSampleFormat();
+    const bool s16 = format == EK_SAMPLE_FMT_S16 || format == EK_SAMPLE_FMT_S16P;
+    const bool flt = format == EK_SAMPLE_FMT_FLT || format == EK_SAMPLE_FMT_FLTP;
+    const EkAudioSamplesRef input = s16 || flt ? chunk : copyTo(chunk, EK_SAMPLE_FMT_FLT, 1);
+    if (!input)
+        return {};
+    const int32_t count = input->GetActualSampleCount();
+    EkAudioSamplesRef output = allocate(input->GetSampleFormat(), input->GetSampleRate(), count, 1);
+    SEkAudioSampleBuffers from = {};
+    SEkAudioSampleBuffers to = {};
+    if (!output || EkFailed(input->GetSampleBuffers(&from)) ||
+        EkFailed(output->GetSampleBuffers(&to)))
+        return {};
+    if (s16) {
+        const auto* source = reinterpret_cast<const int16_t*>(from.planes[0]);
+        auto* destination = reinterpret_cast<int16_t*>(to.planes[0]);
+        for (int32_t i = 0; i < count; ++i)
+            destination[i] = int16_t(std::clamp(std::lrint(source[i] * gain), -32768L, 32767L));
+    }
+    else {
+        const auto* source = reinterpret_cast<const float*>(from.planes[0]);
+        auto* destination = reinterpret_cast<float*>(to.planes[0]);
+        for (int32_t i = 0; i < count; ++i)
+            destination[i] = source[i] * gain;
+    }
+    output->SetActualSampleCount(count);
+    return output;
 }
 
 EkAudioSamplesRef

@@ -67,6 +67,9 @@ private:
     bool applyClipEffects(const CEkStreamingClip* clip, int64_t time, EkAudioSamplesRef* chunk);
     EkAudioSamplesRef applyGain(const CEkStreamingClip* clip, int64_t time,
                                 const EkAudioSamplesRef& chunk);
+    // A mono chunk scaled in its own layout: through the stereo mixer and
+    // back, 16-bit samples would come out 3 dB down.
+    EkAudioSamplesRef scaleMono(const EkAudioSamplesRef& chunk, float gain);
     EkAudioSamplesRef renderTransition(const EkAudioSamplesRef& from, const EkAudioSamplesRef& to,
                                        const CEkStreamingTransition* transition, int64_t time);
     EkAudioSamplesRef renderGains(const std::vector<EkAudioSamplesRef>& inputs,

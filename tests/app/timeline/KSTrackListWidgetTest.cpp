@@ -145,6 +145,31 @@ TEST_F(KSTrackListWidgetTest, ReloadBuildsRowsByRowIndexAndDropsEmptyOnes)
     EXPECT_EQ(list->count(), 5);
 }
 
+// A reload (after an edit applied to all clips, say) keeps the clip that was
+// current, on whichever row: the rows built after it must not take over.
+TEST_F(KSTrackListWidgetTest, ReloadKeepsTheCurrentClipOfAnyRow)
+{
+    videoTrackWithClips(-1, {2000});
+    for (int uiIndex : {2, 3}) {
+        CKSAudioTrack* audio = timeline->appendAudioTrack();
+        audio->uiIndex = uiIndex;
+        audio->appendClip(media());
+    }
+    list->reloadFromTimeline(timeline);
+    ASSERT_EQ(rowKinds(), (std::vector<int>{TopNull, Main, Audio, Audio, BottomNull}));
+    for (int row : {1, 2, 3}) {
+        CKSClipWidget* chosen = list->trackAt(row)->clipWidgetAt(0);
+        chosen->setSelected(true);
+        CKSTrackWidget::setCurClipWidget(chosen);
+        list->reloadFromTimeline(timeline);
+        CKSClipWidget* current = CKSTrackWidget::curClipWidget();
+        ASSERT_NE(current, nullptr) << row;
+        EXPECT_EQ(current, list->trackAt(row)->clipWidgetAt(0)) << row;
+        for (int other : {1, 2, 3})
+            EXPECT_EQ(list->trackAt(other)->clipWidgetAt(0)->isSelected(), other == row) << row;
+    }
+}
+
 TEST_F(KSTrackListWidgetTest, AnUndoThatEmptiesAVideoTrackLeavesNoRowForIt)
 {
     videoTrackWithClips(-1, {2000});

@@ -3,6 +3,7 @@
 #include "app/browser/pages/KSMusicPreviewPanel.h"
 #include "app/browser/tiles/KSListWidget.h"
 #include "app/browser/tiles/KSListWidgetItemMusic.h"
+#include "app/player/dialogs/KSReminderWidget.h"
 #include "engine/media/audio_output/EkAudioOutputTarget.h"
 #include "tests/app/browser/KSBrowserTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
@@ -77,7 +78,7 @@ TEST(KSPageAudioTest, UnderXvfb)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSPageAudioLive.*", 2);
+    KSRunXvfbChildren("KSPageAudioLive.*", 3);
 }
 
 TEST_F(KSPageAudioLive, TilesPlayAndPauseWithoutRebuildingAndAnotherTileStartsAfresh)
@@ -151,4 +152,17 @@ TEST_F(KSPageAudioLive, ClosingStopsPlaybackAndCollapsesThePanel)
     EXPECT_EQ(elapsedText(), "00:00:00");
     click(1);
     EXPECT_TRUE(preview->isPlaying()) << "the next click loads the file again";
+}
+
+TEST_F(KSPageAudioLive, AVideoWithoutSoundIsNamedInAReminderAndNotListed)
+{
+    const QString voiced = makeClip("voiced.mp4", 2, "160x120");
+    const QString silent = makeClip("silent.mp4", 2, "160x120", "-map 0:v");
+    dialogs.answers = QStringList({silent, voiced});
+    page->on_assetImport();
+    EXPECT_EQ(page->audioPaths(), QStringList({voiced}));
+    const QList<CKSReminderWidget*> toasts = page->findChildren<CKSReminderWidget*>();
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0]->findChild<QLabel*>("ptextlabel")->text(),
+              "Files without sound cannot be imported: silent.mp4");
 }

@@ -44,16 +44,15 @@ double largestStep(const std::vector<float>& a, const std::vector<float>& b, siz
 class EkAudioSourcePlaybackTest : public testing::Test {
 protected:
     void SetUp() override { folder = EkFreshTestFolder(); }
-    // A stereo tone made by ffmpeg's lavfi.
+    // A tone made by ffmpeg's lavfi, stereo unless told.
     std::string tone(const std::string& name, int frequency, int rate, double seconds,
-                     const std::string& codec = "pcm_s16le")
+                     const std::string& codec = "pcm_s16le", int channels = 2)
     {
         const std::string path = folder + "/" + name;
         EXPECT_TRUE(EkCopySharedFfmpegMedia(
-            path, "-f lavfi -i 'sine=frequency=" + std::to_string(frequency) +
-                      ":sample_rate=" + std::to_string(rate) +
-                      ":duration=" + std::to_string(seconds) + "' -af volume=0.2 -ac 2 -c:a " +
-                      codec));
+            path, "-f lavfi -i 'sine=frequency=" + std::to_string(frequency) + ":sample_rate=" +
+                      std::to_string(rate) + ":duration=" + std::to_string(seconds) +
+                      "' -af volume=0.2 -ac " + std::to_string(channels) + " -c:a " + codec));
         return path;
     }
 
@@ -243,6 +242,33 @@ TEST_F(EkAudioSourcePlaybackTest, GainsWithinOnePercentOfUnityLeaveTheSamplesAlo
             largest = std::max(largest,
                                double(std::fabs(samples[i] - expected * reference[i])) * 32768.0);
         EXPECT_LE(largest, gain == 0.995f ? 0.0 : 1.0) << gain;
+    }
+}
+
+// A mono clip's gain scales it and nothing else, whatever its sample format:
+// a 16-bit mono file must not lose the 3 dB of a mono-to-stereo-to-mono trip.
+TEST_F(EkAudioSourcePlaybackTest, AMonoClipsGainScalesItsSamplesExactly)
+{
+    for (const char* codec : {"pcm_s16le", "pcm_f32le"}) {
+        const std::string clip =
+            tone(std::string("mono-") + codec + ".wav", 440, 48000, 1.0, codec, 1);
+        std::vector<float> exported[2];
+        for (int half = 0; half < 2; ++half) {
+            SEkAudioTestClip scaled{0, clip, 0, kEkSecond};
+            scaled.leftGain = scaled.rightGain = half ? 0.5f : 1.0f;
+            const uint32_t id = rig.addTimeline({scaled});
+            rig.start(id, 0, kEkSecond, EkStreamingEngineCompiling);
+            ASSERT_TRUE(rig.waitForEnd()) << codec;
+            exported[half] = rig.sink.samples();
+        }
+        // The clip's own channel count reaches the sink: one frame, one sample.
+        ASSERT_GE(exported[0].size(), 48000u) << codec;
+        ASSERT_EQ(exported[1].size(), exported[0].size()) << codec;
+        double largest = 0.0;
+        for (size_t i = 0; i < exported[0].size(); ++i)
+            largest = std::max(largest,
+                               double(std::fabs(exported[1][i] - 0.5f * exported[0][i])) * 32768.0);
+        EXPECT_LE(largest, 1.0) << codec;
     }
 }
 
