@@ -81,10 +81,8 @@ int64_t probedMediaDuration(const QString& path)
 
 bool probedMediaHasSound(const QString& path)
 {
-    CEkStreamingContext* context = CEkStreamingContext::getInstance();
     SEkAVFileInfo info;
-    return context && context->getAVFileInfo(CEkString::fromQString(path), &info, 0, nullptr) &&
-           info.audioStreamCount > 0;
+    return probeMedia(path, &info) && info.audioStreamCount > 0;
 }
 
 QPixmap mediaPictureCover(const QString& path, const QSize& box)
