@@ -76,6 +76,13 @@ void CKSTrackListWidget::reloadFromTimeline(CKSTimeline* timeline)
 {
     if (!timeline)
         return;
+    // Every row built makes its last clip current, so the current clip's row
+    // can bring it back only when no row is built after it: it is chosen
+    // again by its place once all rows stand.
+    CKSClipWidget* current = CKSTrackWidget::curClipWidget();
+    CKSTrackWidget* currentRow = current ? current->trackWidget() : nullptr;
+    const int currentRowIndex = currentRow ? rowOfTrack(currentRow) : -1;
+    const int currentClipIndex = currentRow ? currentRow->indexOfClipWidget(current) : -1;
     for (int row = 1; row < count() - 1; ++row)
         if (CKSTrackWidget* widget = trackAt(row))
             widget->clearClipWidgets();
@@ -152,6 +159,16 @@ void CKSTrackListWidget::reloadFromTimeline(CKSTimeline* timeline)
                     [](const CKSTrackWidget* row) { return !row->clipWidgets().isEmpty(); });
     m_mainRow->tipWidget()->setVisible(!anyClip);
 
+    if (currentRowIndex > 0) {
+        const CKSTrackWidget* row = trackAt(currentRowIndex);
+        CKSClipWidget* again = row ? row->clipWidgetAt(currentClipIndex) : nullptr;
+        if (again)
+            again->setSelected(true);
+        else if (CKSClipWidget* other = CKSTrackWidget::curClipWidget())
+            other->setSelected(false);
+        CKSTrackWidget::setCurClipWidget(again);
+        emitIfCurClipChanged();
+    }
     trackUnderMouseChanged(nullptr);
     renumberRows();
     emit signalAssetRefCountChanged(usedMediaPaths(), true);
