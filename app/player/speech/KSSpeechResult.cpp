@@ -64,6 +64,8 @@ QList<SKSCaptionSegment> CKSSpeechResult::captionSegments() const
 {
     QList<SKSCaptionSegment> segments;
     int64_t lastClipKey = 0;
+    // The begin of the last timed word put into a segment.
+    int32_t lastBegin = 0;
     const int count = words.size();
     for (int i = 0; i < count; ++i) {
         const SKSSpeechWord& word = words.at(i);
@@ -73,8 +75,16 @@ QList<SKSCaptionSegment> CKSSpeechResult::captionSegments() const
         const bool mark = isPunctuation(text);
         if (text.isEmpty() || (i == 0 && mark))
             continue;
-        if (segments.isEmpty() || word.clipKey != lastClipKey) {
-            // A clip's last words last as long as the last words of all.
+        // A word said after a silence longer than any caption starts a
+        // segment of its own: joined to the words before, it showed seconds
+        // before it was said, all through the silence.
+        const bool afterSilence =
+            !segments.isEmpty() && (word.bg - lastBegin) * 10 >= kLongestCaptionMs;
+        if (word.bg > 0)
+            lastBegin = word.bg;
+        if (segments.isEmpty() || word.clipKey != lastClipKey || afterSilence) {
+            // The words before a clip's end or a silence last as long as the
+            // last words of all.
             if (!segments.isEmpty())
                 segments.last().duration = std::max(segments.last().duration, kShortestCaptionMs);
             segments.append(openSegment(word.bg));

@@ -111,6 +111,28 @@ TEST(KSSpeechResultTest, LatinCaptionsHoldTwiceTheCharacters)
     expectSegments(longer, {{"one two three four five", 100, 400}, {"six seven", 500, 800}});
 }
 
+// Without marks, a silence longer than a caption still parts the sentences:
+// the word after it is shown when it is said, not through the silence.
+TEST(KSSpeechResultTest, ASilenceOfFourSecondsClosesTheSegment)
+{
+    CKSSpeechResult twice;
+    fill(twice, {{"go", 46},
+                 {"forward", 64},
+                 {"ten", 117},
+                 {"meters", 153},
+                 {"go", 846},
+                 {"forward", 864},
+                 {"ten", 917},
+                 {"meters", 953}});
+    expectSegments(twice,
+                   {{"go forward ten meters", 460, 1070}, {"go forward ten meters", 8460, 1070}});
+
+    // Exactly 4 s after the word before is silence enough.
+    CKSSpeechResult single;
+    fill(single, {{"一", 10}, {"二", 410}});
+    expectSegments(single, {{"一", 100, 800}, {"二", 4100, 800}});
+}
+
 // The words of a clip end like the last word: at least 800 ms.
 TEST(KSSpeechResultTest, EveryClipOpensItsOwnSegment)
 {

@@ -104,6 +104,36 @@ TEST_F(KSVoiceIdentifyHelperSpeechTest, SpeechOfAClipAtTenSecondsBecomesACaption
     EXPECT_LE(segments[0].start + segments[0].duration, 13000);
 }
 
+// The sentence said at 1 s and again at 8 s: two captions, each while it is
+// said.
+TEST_F(KSVoiceIdentifyHelperSpeechTest, TheSameSentenceSaidTwiceGivesTwoCaptionsAtTheirTimes)
+{
+    const std::string sound = folder + "/twice.wav";
+    const std::string raw =
+        "-f s16le -ar 16000 -ac 1 -i '" + std::string(kTestData) + "/goforward.raw' ";
+    ASSERT_TRUE(KSRunFfmpeg(raw + raw +
+                            "-filter_complex '[0]adelay=1000,apad[a];[1]adelay=8000,apad[b];"
+                            "[a][b]amix=inputs=2:normalize=0' -t 12 -ar 16000 -ac 1 '" +
+                            sound + "'"));
+    CKSVoiceParam param;
+    param.path = muxUnderPicture(sound, "", "12", "twice.mp4");
+    param.trimOut = 12 * kSecond;
+    helper->params = {&param};
+    ASSERT_TRUE(runToTheEnd());
+
+    ASSERT_EQ(helper->results.size(), 1);
+    const QList<SKSCaptionSegment> segments = helper->results.at(0)->captionSegments();
+    ASSERT_EQ(segments.size(), 2);
+    // goforward.raw lasts 2.8 s.
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const int32_t said = i == 0 ? 1000 : 8000;
+        EXPECT_EQ(segments[i].text, "go forward ten meters");
+        EXPECT_GE(segments[i].start, said);
+        EXPECT_LE(segments[i].start + segments[i].duration, said + 2800);
+    }
+}
+
 TEST_F(KSVoiceIdentifyHelperSpeechTest, FortySecondsOfReadingComeBackInOrderInTheirPieces)
 {
     // The five recordings placed so that the pieces' edges at 15 and 30 s
