@@ -28,6 +28,7 @@ void moveCarriedObject(const CKSVideoClip& clip, const CKSVideoTrack& track, int
         moveBy(track.firstAt(oldInPoint, &CKSVideoTrack::getStickersByTimelinePosition), shift);
         break;
     case CKSVideoClip::CarriesCaption:
+    case CKSVideoClip::CarriesSpeechCaption:
     case CKSVideoClip::CarriesRendererCaption:
         moveBy(track.firstAt(oldInPoint, &CKSVideoTrack::getCaptionsByTimelinePosition), shift);
         break;

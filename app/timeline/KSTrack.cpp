@@ -229,6 +229,9 @@ bool CKSTrack::changeClipInPoint(int index, int64_t inPoint, bool insert, bool k
 {
     if (!m_engineTrack || !m_engineTrack->changeClipInPoint(index, inPoint, insert, keepGap))
         return false;
+    // A carrier clip takes what it carries to its new place; the rebuild
+    // below would forget where the clip was.
+    CKSClip::notifyTrackOfChange(this);
     rebuild();
     return true;
 }

@@ -13,6 +13,9 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+#include <cmath>
+#include <utility>
+
 namespace {
 
 constexpr char kTestData[] = "/usr/share/pocketsphinx/test/data";
@@ -79,6 +82,25 @@ protected:
         return tracks;
     }
 
+    // Where the carrier clip of the current timeline's speech row begins, and
+    // the caption the row shows for it (the one at the carrier's start); -1
+    // for what is missing.
+    std::pair<int64_t, int64_t> speechCaptionStarts() const
+    {
+        const CKSTimeline* current = manager->currentTimeline.data();
+        for (unsigned i = 0; current && i < current->videoTrackCount(); ++i) {
+            CKSVideoTrack* track = current->getVideoTrackByIndex(i);
+            if (!track || track->getAttachment("identiftyCaption").isEmpty() ||
+                track->clipCount() != 1)
+                continue;
+            const int64_t start = track->getClipByIndex(0)->getInPoint();
+            std::vector<CKSTrackCaption*> captions;
+            track->getCaptionsByTimelinePosition(start + 1, captions);
+            return {start, captions.empty() ? -1 : captions.front()->getInPoint()};
+        }
+        return {-1, -1};
+    }
+
     CKSClipWidget* mainClipWidget() const
     {
         return panel->trackListWidget()->mainRow()->clipWidgetAt(0);
@@ -138,6 +160,40 @@ TEST_F(KSTimeLineWidgetSpeechTest, SentenceBecomesACaptionOnANewSpeechRow)
     EXPECT_TRUE(speechTracks().isEmpty());
     EXPECT_EQ(timeline->videoTrackCount(), 2);
     EXPECT_EQ(list->trackAt(list->rowOfTrack(list->mainRow()) - 1)->track(), nullptr);
+}
+
+// A caption from speech dragged along its row farther than its own length
+// moves with its carrier clip: the row still shows it, and undo and redo
+// take both back and forth together.
+TEST_F(KSTimeLineWidgetSpeechTest, ACaptionDraggedAlongItsRowMovesWithItsCarrier)
+{
+    showMainTrack({3000});
+    fitRulerToContent();
+    ASSERT_TRUE(identify(false));
+    CKSTrackListWidget* list = panel->trackListWidget();
+    CKSTrackWidget* row = list->trackAt(list->rowOfTrack(list->mainRow()) - 1);
+    ASSERT_EQ(row->clipWidgets().size(), 1);
+    const std::pair<int64_t, int64_t> recognised(1500000, 1500000);
+    ASSERT_EQ(speechCaptionStarts(), recognised);
+    const int undoBefore = manager->undoHistory().size();
+
+    // 1.5 s to the right, past the caption's 0.8 s.
+    const QPoint from = row->clipWidgetAt(0)->geometry().center();
+    KSDrag(row, from, from + QPoint(int(std::lround(1500 * panel->pixPerMsec())), 0));
+    const auto moved = speechCaptionStarts();
+    EXPECT_GT(moved.first, 2300000);
+    EXPECT_EQ(moved.second, moved.first);
+    ASSERT_EQ(row->clipWidgets().size(), 1);
+    auto* shown = dynamic_cast<CKSTrackCaption*>(row->clipWidgetAt(0)->getModelObject());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->getText(), "hello world");
+    ASSERT_EQ(manager->undoHistory().size(), undoBefore + 1);
+    EXPECT_EQ(manager->undoHistory().nameAt(undoBefore), "moveClip");
+
+    list->undo();
+    EXPECT_EQ(speechCaptionStarts(), recognised);
+    list->redo();
+    EXPECT_EQ(speechCaptionStarts(), moved);
 }
 
 TEST_F(KSTimeLineWidgetSpeechTest, RemovingFirstHoldsEvenWhenTheRecogniserFails)

@@ -1,6 +1,7 @@
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackCaption.h"
 #include "app/timeline/KSTransition.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoTrack.h"
@@ -97,6 +98,38 @@ TEST_F(KSTrackTest, ListFollowsTheEngineThroughEveryEdit)
     ASSERT_NE(track->insertClipWithTrim(clip, kSecond, 3 * kSecond, 1), nullptr);
     expectListMatchesEngine(track);
     EXPECT_EQ(track->getClipByIndex(1)->getTrimIn(), kSecond);
+}
+
+// A carrier clip moved along its track takes its caption along, also past
+// the caption's own length (where the caption no longer covers the clip's
+// new start), whatever kind of caption it carries; a clip that carries
+// nothing leaves a caption under it where it is.
+TEST_F(KSTrackTest, ChangedInPointTakesTheCarriedCaptionAlong)
+{
+    const struct {
+        int carrierType;
+        int64_t captionStart;
+    } cases[] = {
+        {CKSVideoClip::CarriesCaption, 10633000},
+        {CKSVideoClip::CarriesRendererCaption, 10633000},
+        {CKSVideoClip::CarriesSpeechCaption, 10633000},
+        {CKSVideoClip::CarriesNothing, 7490000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.carrierType);
+        CKSVideoTrack* row = timeline->appendVideoTrack();
+        auto* carrier = static_cast<CKSVideoClip*>(
+            row->addClip(":/default_transparent.png", 7490000, 0, kSecond));
+        ASSERT_NE(carrier, nullptr);
+        carrier->carrierType = c.carrierType;
+        CKSTrackCaption* caption = row->addModularCaption("go forward", 7490000, kSecond);
+        ASSERT_NE(caption, nullptr);
+
+        ASSERT_TRUE(row->changeClipInPoint(0, 10633000, false, true));
+        EXPECT_EQ(row->getClipByIndex(0)->getInPoint(), 10633000);
+        EXPECT_EQ(caption->getInPoint(), c.captionStart);
+        EXPECT_EQ(caption->getDuration(), kSecond);
+    }
 }
 
 // Refusals change no list.
