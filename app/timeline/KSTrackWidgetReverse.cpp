@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -31,6 +32,41 @@ QString reversedCopyPath(const QString& folder)
     for (int n = 2; QFileInfo::exists(path); ++n)
         path = stem + "_" + QString::number(n) + ".mp4";
     return path;
+}
+
+struct SReversal {
+    QString original;
+    QString reversed;
+};
+
+// The reversed copies made in this process, under both of their files. A
+// clip rebuilt from a document (by an undo or a redo, or in a reopened
+// draft) knows only the file it plays; without these, reversing it again
+// would write yet another copy into the draft folder.
+QHash<QString, SReversal>& madeReversals()
+{
+    static QHash<QString, SReversal> reversals;
+    return reversals;
+}
+
+void rememberReversal(const QString& original, const QString& reversed)
+{
+    const SReversal reversal{original, reversed};
+    madeReversals().insert(original, reversal);
+    madeReversals().insert(reversed, reversal);
+}
+
+// The reversal the file belongs to, when its copy is still in the folder of
+// the draft being edited: a copy in another draft's folder goes with that
+// draft.
+SReversal knownReversalOf(const QString& path)
+{
+    const SReversal reversal = madeReversals().value(path);
+    const QString folder = KSDraftFolderPath(CKSEngineManager::getInstance()->draftId);
+    if (reversal.reversed.isEmpty() || !QFileInfo::exists(reversal.reversed) ||
+        QFileInfo(reversal.reversed).absolutePath() != QFileInfo(folder).absoluteFilePath())
+        return {};
+    return reversal;
 }
 
 bool reverseProbeFile(const QString& path, SEkAVFileInfo* info)
@@ -56,9 +92,16 @@ bool CKSTrackWidget::reverseCurrentClip()
     if (!clip)
         return false;
 
-    const QString original = clip->originalPath.toQString();
-    const QString reversed = clip->reversedPath.toQString();
+    QString original = clip->originalPath.toQString();
+    QString reversed = clip->reversedPath.toQString();
     const QString playing = clip->currentPath.toQString();
+    if (reversed.isEmpty()) {
+        const SReversal known = knownReversalOf(playing);
+        if (!known.reversed.isEmpty()) {
+            original = known.original;
+            reversed = known.reversed;
+        }
+    }
     if (playing == original) {
         if (reversed.isEmpty() || !QFileInfo::exists(reversed))
             return startReverseConversion(convertor, clip, original);
@@ -160,11 +203,14 @@ void CKSTrackWidget::updateReverseClip(int64_t taskId)
     // Ends the modal wait with success; the waiting side deletes the dialog.
     if (reverseDialog)
         reverseDialog->accept();
-    if (CKSClip* clip = reverseClip.data())
+    if (CKSClip* clip = reverseClip.data()) {
+        rememberReversal(clip->originalPath.toQString(), reverseTargetPath);
         switchClipFile(clip, clip->originalPath.toQString(), reverseTargetPath, true);
-    else
+    }
+    else {
         qWarning().noquote() << "reverse: the clip went before its reversed copy"
                              << reverseTargetPath << "was ready";
+    }
     reverseClip = nullptr;
     reverseTargetPath.clear();
 }

@@ -173,6 +173,38 @@ TEST_F(KSTrackWidgetReverseTest, ReversedCopyOnceThenSwitchesBetweenTheFiles)
     EXPECT_EQ(nextTaskId(), tasksSoFar + 1);
 }
 
+// Undo and redo rebuild the clip from a document that names only the file it
+// plays: reversing it then still switches to the copy made before.
+TEST_F(KSTrackWidgetReverseTest, UndoAndRedoKeepTheOneReversedCopy)
+{
+    const QString source = makeClip("clip.mp4", 10, "320x240");
+    currentClipOf(source, 2 * kSecond, 5 * kSecond);
+    manager->saveCurrentOperator("addClip");
+    ASSERT_TRUE(row->reverseCurrentClip());
+    const QString reversed = modelClip()->reversedPath.toQString();
+    manager->saveCurrentOperator("reverseClip");
+
+    // The rows go with the tracks a step replaces, as the timeline panel
+    // rebuilds them.
+    const auto reverseAfter = [&](QString (CKSEngineManager::*step)()) {
+        delete row.data();
+        EXPECT_FALSE((manager->*step)().isEmpty());
+        mainTrack = timeline->getVideoTrackByIndex(1);
+        row = addRow(Main, mainTrack);
+        row->rebuildClipWidgets();
+        CKSTrackWidget::setCurClipWidget(row->clipWidgetAt(0));
+        EXPECT_TRUE(row->reverseCurrentClip());
+        return modelClip()->currentPath.toQString();
+    };
+    EXPECT_EQ(reverseAfter(&CKSEngineManager::undo), reversed);
+    EXPECT_EQ(reverseAfter(&CKSEngineManager::redo), source);
+
+    const QStringList copies =
+        QDir(KSDraftFolderPath(manager->draftId)).entryList({"*.mp4"}, QDir::Files);
+    EXPECT_EQ(copies.join(", ").toStdString(), QFileInfo(reversed).fileName().toStdString());
+    EXPECT_EQ(nextTaskId(), 2) << "one conversion in all";
+}
+
 TEST_F(KSTrackWidgetReverseTest, CancelKeepsTheOriginalAndIgnoresTheLateEnd)
 {
     const QString source = makeClip("clip.mp4", 10, "320x240");
