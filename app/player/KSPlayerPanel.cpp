@@ -86,6 +86,10 @@ void CKSPlayerPanel::on_btnClicked()
     m_isPlaying = !wasPlaying;
     if (wasPlaying) {
         m_engineManager->stop(0);
+        // The stop drops the report of a frame already on the screen: the
+        // picture would stand a frame past the time shown, which the needle,
+        // the edits and the export go by.
+        m_engineManager->seekTimeline(timeline, m_currentTime, kPanelProxyModeLiveWindow, 0);
     }
     else {
         int64_t end = m_duration;
@@ -94,6 +98,11 @@ void CKSPlayerPanel::on_btnClicked()
             end = start + kEffectPreviewLength;
             if (m_currentTime < start || m_currentTime >= end)
                 m_currentTime = start;
+        }
+        else if (m_currentTime >= end) {
+            // A timeline shortened under the needle (a trim, a speed change,
+            // a deletion) plays from the start, as after its end.
+            m_currentTime = 0;
         }
         if (!m_engineManager->playbackTimeline(timeline, m_currentTime, end,
                                                kPanelProxyModeLiveWindow, true, 0)) {

@@ -121,6 +121,9 @@ private:
     void handleMousePress(const QMouseEvent* event);
     void refreshEditActions();
     void handleEditingKey(const QKeyEvent* event);
+    // The keys that move the needle move it on the editing timeline: a
+    // monitor showing a browser item's preview shows that timeline again.
+    void showEditingTimelineInPlayer();
     // Saves the draft as it stands; false when the engine manager refused.
     bool saveCurrentDraft();
 

@@ -17,9 +17,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace {
 
@@ -53,6 +55,18 @@ protected:
     {
         const int ends = reports->ends;
         return waitFor([&] { return !panel->isPlaying() && reports->ends > ends; }, milliseconds);
+    }
+    // Polls, outside the event loop, until the engine has presented a frame
+    // later than the time.
+    bool engineMovesPast(CKSTimeline* timeline, int64_t time) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (manager->getTimelineCurrentPosition(timeline) <= time) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
     }
     QString labelText(QWidget* container) const
     {
@@ -164,7 +178,7 @@ TEST(KSPlayerPanelLiveTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSPlayerPanelLive.*", 8, true);
+    KSRunXvfbChildren("KSPlayerPanelLive.*", 10, true);
 }
 
 // The timeline plays in the live window with its sound; positions move both
@@ -237,6 +251,43 @@ TEST_F(KSPlayerPanelLive, PlaysWithSoundAndRestsAtTheStartAtTheEnd)
     ASSERT_TRUE(waitFor([&] { return !reports->positions.empty(); }));
     EXPECT_LT(reports->positions.front(), kSecond);
     panel->playButton()->click();
+}
+
+// A pause shows the frame of the time on show, which the needle, the edits
+// and the export go by, also when a frame reached the screen before its
+// position reached the panel.
+TEST_F(KSPlayerPanelLive, APauseShowsTheFrameOfTheTimeOnShow)
+{
+    CKSTimeline* timeline = timelineWith(makeClip("clip.mp4", 4, "640x360"));
+    panel->setCurrentTimeline(timeline, 0);
+    panel->playButton()->click();
+    ASSERT_TRUE(waitFor([&] { return panel->currentTime() >= kSecond / 2; }));
+    // Away from the event loop the engine presents the next frame, whose
+    // position waits in the queue.
+    const int64_t onShow = panel->currentTime();
+    ASSERT_TRUE(engineMovesPast(timeline, onShow));
+    panel->playButton()->click();
+    EXPECT_EQ(panel->currentTime(), onShow);
+    CEkLiveWindowWidget* live = panel->liveWindow();
+    EXPECT_TRUE(waitFor([&] { return live->videoFrameStreamTime() == onShow; }, 5000))
+        << live->videoFrameStreamTime() << " shown at " << onShow;
+}
+
+// A time at or past the end, left when the timeline grew shorter under the
+// needle, plays from the start as after the end; so does the end itself.
+TEST_F(KSPlayerPanelLive, PlayFromTheEndOrBeyondStartsAtTheBeginning)
+{
+    CKSTimeline* timeline = timelineWith(makeClip("clip.mp4", 2, "640x360"));
+    for (const int64_t time : {2 * kSecond, 3 * kSecond}) {
+        SCOPED_TRACE(time);
+        panel->setCurrentTimeline(timeline, time);
+        reports->positions.clear();
+        panel->playButton()->click();
+        ASSERT_TRUE(panel->isPlaying());
+        ASSERT_TRUE(waitFor([&] { return !reports->positions.empty(); }));
+        EXPECT_LT(reports->positions.front(), kSecond);
+        panel->playButton()->click();
+    }
 }
 
 // Back from a portrait ratio the picture is drawn for the widened window:

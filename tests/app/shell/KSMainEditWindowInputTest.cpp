@@ -11,6 +11,7 @@
 #include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/support/EkTestTimes.h"
 
 #include <QAction>
 #include <QLabel>
@@ -138,6 +139,34 @@ TEST_F(KSMainEditWindowInputTest, NavigationKeysZoomStepAndJump)
     EXPECT_NEAR(panel->needleTime(), timeline->getDuration() / 1000, 1) << "the clip's end";
     key(Qt::Key_Up);
     EXPECT_EQ(panel->needleTime(), 0);
+}
+
+// After a browser item's preview each key that moves the needle gives the
+// monitor back the timeline, under its own title and with its duration.
+TEST_F(KSMainEditWindowInputTest, NeedleKeysBringTheTimelineBackFromABrowserPreview)
+{
+    CKSTimeline* timeline = boundTimelineWithClip();
+    ASSERT_NE(timeline, nullptr);
+    CKSTimeLineWidget* panel = window->timeLineWidget();
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+    panel->initParams();
+    CKSPlayerPanel* player = window->playerPanel();
+    player->setCurrentTimeline(timeline, 0);
+    auto* title = player->findChild<QWidget*>("widgetTitlePlayer")->findChild<QLabel*>();
+    SKSAssetItemInfo item;
+    item.itemType = KSItemVideo;
+    item.filePath = makeClip("item.mp4", 1, "320x240");
+    item.duration = kSecond;
+    for (const int keyCode : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up}) {
+        SCOPED_TRACE(keyCode);
+        window->on_assetPreview(&item);
+        ASSERT_EQ(player->currentTimeline(), manager->previewTimeline.data());
+        ASSERT_EQ(title->text().toStdString(), "Previewing:Video");
+        key(keyCode);
+        EXPECT_EQ(player->currentTimeline(), timeline);
+        EXPECT_EQ(player->duration(), timeline->getDuration());
+        EXPECT_EQ(title->text().toStdString(), "Player");
+    }
 }
 
 // While the player plays, hovering over the tracks neither shows the preview

@@ -184,6 +184,43 @@ TEST_F(KSTimeLineWidgetNeedleTest, ThePreviewLineSeeksAndTheNeedleTimeComesBack)
     EXPECT_EQ(seeks.last().at(0).value<int64_t>(), 500000);
 }
 
+// A hover over the rows shows the preview line under the pointer and seeks
+// there: over an empty row, over a row beside its clips and over a clip.
+TEST_F(KSTimeLineWidgetNeedleTest, HoveringOverTheRowsShowsThePreviewLine)
+{
+    // At 1.8 px a millisecond the first 550 ms are in view.
+    showMainTrack({200, 300});
+    CKSTrackListWidget* list = panel->trackListWidget();
+    CKSTrackWidget* main = list->mainRow();
+    ASSERT_NE(main, nullptr);
+    CKSTrackWidget* empty = list->trackAt(0);
+    ASSERT_NE(empty, nullptr);
+    ASSERT_NE(empty, main);
+    const struct {
+        QWidget* widget;
+        int64_t msec;
+    } hovers[] = {
+        {empty, 100},
+        {main, 520},
+        {main->clipWidgets().at(1), 350},
+    };
+    QSignalSpy preview(panel.get(), &CKSTimeLineWidget::signalPreviewLineAndSeekCurTime);
+    for (const auto& hover : hovers) {
+        SCOPED_TRACE(hover.msec);
+        panel->onHidePreviewLineAndSeekOldTime();
+        const int x = xOf(hover.msec);
+        const QPoint at = hover.widget->mapFrom(panel.get(), QPoint(x, 0)) +
+                          QPoint(0, hover.widget->height() / 2);
+        QMouseEvent move(QEvent::MouseMove, at, hover.widget->mapToGlobal(at), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(hover.widget, &move);
+        EXPECT_TRUE(panel->previewLine()->isVisible());
+        EXPECT_EQ(panel->previewLine()->x(), x - 4);
+        ASSERT_FALSE(preview.isEmpty());
+        EXPECT_NEAR(preview.last().at(0).value<int64_t>() / 1000, hover.msec, 3);
+    }
+}
+
 TEST_F(KSTimeLineWidgetNeedleTest, ThePlayerSelectsAndDeselectsClips)
 {
     showMainTrack({1000, 4000});
