@@ -419,6 +419,12 @@ void CKSTrackWidget::mousePressEvent(QMouseEvent* event)
 
 void CKSTrackWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    // A hover, here or passed on by a clip widget, goes on to the track
+    // list, which shows the preview line under the pointer.
+    if (event->buttons() == Qt::NoButton) {
+        event->ignore();
+        return;
+    }
     CKSClipWidget* c = s_curClipWidget;
     if (!pressed || !c || c->getClipWidgetType() == CKSClipWidget::TransitionKind ||
         !(event->buttons() & Qt::LeftButton) ||
