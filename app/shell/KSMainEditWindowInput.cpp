@@ -121,15 +121,19 @@ void CKSMainEditWindow::handleEditingKey(const QKeyEvent* event)
         timeline->on_bigSlider_clicked();
         break;
     case Qt::Key_Left:
+        showEditingTimelineInPlayer();
         timeline->stepFrame(false);
         break;
     case Qt::Key_Right:
+        showEditingTimelineInPlayer();
         timeline->stepFrame(true);
         break;
     case Qt::Key_Up:
+        showEditingTimelineInPlayer();
         timeline->jumpToEditPoint(false);
         break;
     case Qt::Key_Down:
+        showEditingTimelineInPlayer();
         timeline->jumpToEditPoint(true);
         break;
     case Qt::Key_BracketLeft:
@@ -144,4 +148,11 @@ void CKSMainEditWindow::handleEditingKey(const QKeyEvent* event)
     default:
         break;
     }
+}
+
+void CKSMainEditWindow::showEditingTimelineInPlayer()
+{
+    CKSTimeline* current = m_engineManager->currentTimeline.data();
+    if (current && m_playerPanel->currentTimeline() != current)
+        m_playerPanel->setCurrentTimeline(current, m_timeLineWidget->needleTime() * 1000);
 }
