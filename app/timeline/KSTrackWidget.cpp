@@ -68,6 +68,26 @@ int desktopWidth()
     return screen ? screen->geometry().width() : 0;
 }
 
+template <class Carried>
+void spanBlock(Carried* carried, const CKSClipWidget& block)
+{
+    carried->changeInPoint(block.getInPoint() * 1000);
+    carried->changeOutPoint(block.getOutPoint() * 1000);
+}
+
+// What a carrier's block shows (a sticker, a caption of any kind or a
+// compound caption) plays over the whole block and no longer.
+void spanCarriedObject(const CKSClipWidget& block)
+{
+    QObject* carried = block.getModelObject();
+    if (auto* sticker = dynamic_cast<CKSTrackSticker*>(carried))
+        spanBlock(sticker, block);
+    else if (auto* caption = dynamic_cast<CKSTrackCaption*>(carried))
+        spanBlock(caption, block);
+    else if (auto* compound = dynamic_cast<CKSTrackCompoundCaption*>(carried))
+        spanBlock(compound, block);
+}
+
 } // namespace
 
 CKSTrackWidget::CKSTrackWidget(TrackWidgetType type, QWidget* parent)
@@ -646,10 +666,7 @@ void CKSTrackWidget::on_updateClipPos()
             transition->setInOut(widget->getOutPoint() - length / 2,
                                  widget->getOutPoint() + length / 2);
         }
-        if (auto* sticker = dynamic_cast<CKSTrackSticker*>(widget->getModelObject())) {
-            sticker->changeInPoint(widget->getInPoint() * 1000);
-            sticker->changeOutPoint(widget->getOutPoint() * 1000);
-        }
+        spanCarriedObject(*widget);
     }
     repositionClipWidgets();
     lastTrimOffset = 0;

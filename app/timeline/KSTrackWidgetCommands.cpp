@@ -10,6 +10,8 @@
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrack.h"
+#include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSTrackWidget.h"
 #include "app/timeline/KSVideoClip.h"
@@ -24,6 +26,19 @@ namespace {
 
 // Both parts of a split must be longer than this (ms).
 constexpr int64_t kShortestSplitPart = 99;
+
+// Removes from the track what a carrier's block shows: a sticker, a caption
+// of any kind or a compound caption. Left behind it would go on playing with
+// no block to select it.
+void removeCarriedObject(CKSVideoTrack& track, QObject* carried)
+{
+    if (auto* sticker = dynamic_cast<CKSTrackSticker*>(carried))
+        track.removeAnimatedSticker(sticker);
+    else if (auto* caption = dynamic_cast<CKSTrackCaption*>(carried))
+        track.removeCaption(caption);
+    else if (auto* compound = dynamic_cast<CKSTrackCompoundCaption*>(carried))
+        track.removeCompoundCaption(compound);
+}
 
 } // namespace
 
@@ -129,8 +144,7 @@ void CKSTrackWidget::deleteClipWidget(CKSClipWidget* w)
     }
     else if (CKSVideoTrack* track = videoTrack()) {
         // A carried object goes together with its carrier clip.
-        if (auto* sticker = dynamic_cast<CKSTrackSticker*>(w->getModelObject()))
-            track->removeAnimatedSticker(sticker);
+        removeCarriedObject(*track, w->getModelObject());
         track->removeClip(unsigned(indexOfClipWidget(w)), m_trackType != Main);
     }
     if (w == s_curClipWidget) {

@@ -128,6 +128,40 @@ TEST_F(KSClipWidgetTrimTest, ImagesAndEffectsGrowFreely)
     EXPECT_EQ(undoSteps("trimClip"), 2);
 }
 
+// What a carrier clip carries spans the carrier's block after each trim at
+// either handle, inwards or outwards, whatever the kind (80 px are a second
+// here).
+TEST_F(KSClipWidgetTrimTest, TheCarriedObjectSpansItsTrimmedBlock)
+{
+    mainRowWithClips({9000});
+    const struct {
+        Handle handle;
+        int dx;
+        std::pair<int64_t, int64_t> span;
+    } trims[] = {
+        {Left, 80, {4000, 5000}},
+        {Right, 40, {4000, 5500}},
+        {Left, -80, {3000, 5500}},
+        {Right, -80, {3000, 4500}},
+    };
+    for (const int32_t kind : kKSCarrierKinds) {
+        SCOPED_TRACE(kind);
+        CKSTrackWidget* row = carrierRow(kind, {{3000, 5000}});
+        ASSERT_EQ(row->clipWidgets().size(), 1);
+        const QObject* carried = row->clipWidgetAt(0)->getModelObject();
+        for (const auto& trim : trims) {
+            SCOPED_TRACE(trim.dx);
+            dragHandle(row->clipWidgetAt(0), trim.handle, trim.dx);
+            const CKSClip* carrier = row->track()->getClipByIndex(0);
+            EXPECT_EQ(std::make_pair(carrier->getInPoint() / kMsec, carrier->getOutPoint() / kMsec),
+                      trim.span);
+            EXPECT_EQ(KSCarriedSpan(carried), trim.span);
+            ASSERT_EQ(row->clipWidgets().size(), 1);
+            EXPECT_EQ(row->clipWidgetAt(0)->getModelObject(), carried);
+        }
+    }
+}
+
 // A left trim stops at x 130 and at time 0, and a clip is never narrower
 // than its handles and one pixel.
 TEST_F(KSClipWidgetTrimTest, LeftTrimStopsAtTheTimeOrigin)

@@ -289,6 +289,77 @@ TEST_F(KSTimeLineWidgetCommandsTest, CopyCutAndPasteAtTheNeedleAndThePreviewLine
     EXPECT_EQ(steps().last(), "paste clip");
 }
 
+// Deleting or cutting one caption of a row of captions from speech takes
+// the caption along with its block, and the other caption stays; undo brings
+// it back and redo takes it again.
+TEST_F(KSTimeLineWidgetCommandsTest, DeletingOrCuttingACaptionOfASharedRowTakesItAlong)
+{
+    showMainTrack({6000});
+    fitRulerToContent();
+    CKSVideoTrack* captions = timeline->appendVideoTrack();
+    captions->uiIndex = 1;
+    const unsigned captionTrack = unsigned(timeline->videoTrackCount() - 1);
+    for (const int64_t in : {1000, 2000}) {
+        auto* carrier = static_cast<CKSVideoClip*>(
+            captions->addClip(":/default_transparent.png", in * kMsec, 0, 1000 * kMsec));
+        ASSERT_NE(carrier, nullptr);
+        carrier->carrierType = CKSVideoClip::CarriesSpeechCaption;
+        ASSERT_NE(captions->addCaption(QString("from %1 ms").arg(in), in * kMsec, 1000 * kMsec),
+                  nullptr);
+    }
+    CKSTrackListWidget* list = panel->trackListWidget();
+    list->reloadFromTimeline(timeline);
+    manager->saveCurrentOperator("seed");
+    // The caption row's track as the current timeline has it, also after an
+    // undo or a redo rebuilt it.
+    const auto captionRow = [&] {
+        CKSTimeline* current = manager->currentTimeline.data();
+        CKSTrack* track = current ? current->getVideoTrackByIndex(captionTrack) : nullptr;
+        for (int i = 0; track && i < list->count(); ++i)
+            if (CKSTrackWidget* row = list->trackAt(i); row && row->track() == track)
+                return row;
+        return static_cast<CKSTrackWidget*>(nullptr);
+    };
+    // What plays over each second and the blocks the row shows, readably.
+    const auto captionsPlaying = [&] {
+        CKSTrackWidget* row = captionRow();
+        const auto* track = row ? static_cast<const CKSVideoTrack*>(row->track()) : nullptr;
+        QStringList playing;
+        for (const int64_t at : {1500, 2500}) {
+            const CKSTrackCaption* caption =
+                track ? track->firstAt(at * kMsec, &CKSVideoTrack::getCaptionsByTimelinePosition)
+                      : nullptr;
+            playing << (caption ? caption->getText() : QString());
+        }
+        playing << QString("%1 blocks").arg(row ? row->clipWidgets().size() : -1);
+        return playing.join(" | ").toStdString();
+    };
+    const std::string both = "from 1000 ms | from 2000 ms | 2 blocks";
+    const std::string second = " | from 2000 ms | 1 blocks";
+    ASSERT_EQ(captionsPlaying(), both);
+
+    const struct {
+        const char* step;
+        std::function<void()> command;
+    } commands[] = {
+        {"deleteClip", [&] { panel->on_btn_del_clicked(); }},
+        {"cut Clip", [&] { panel->cutClip(); }},
+    };
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.step);
+        select(captionRow()->clipWidgetAt(0));
+        c.command();
+        EXPECT_EQ(steps().last(), c.step);
+        EXPECT_EQ(captionsPlaying(), second);
+        panel->on_btn_undo_clicked();
+        EXPECT_EQ(captionsPlaying(), both);
+        panel->on_btn_redo_clicked();
+        EXPECT_EQ(captionsPlaying(), second);
+        panel->on_btn_undo_clicked();
+        ASSERT_EQ(captionsPlaying(), both);
+    }
+}
+
 // A rebuild from the model, as opening a draft or an undo makes it, leaves
 // a clip current, which the keys then edit; the toolbar's clip buttons say
 // so.

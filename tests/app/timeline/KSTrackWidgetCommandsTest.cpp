@@ -123,6 +123,39 @@ TEST_F(KSTrackWidgetCommandsTest, DeleteClosesOrKeepsTheGap)
     EXPECT_EQ(row->track(), nullptr);
 }
 
+// Deleting one block of a row of carriers takes what its carrier carries
+// along, whatever the kind, and leaves the other block's; deleting the last
+// one removes the row's track with all it held.
+TEST_F(KSTrackWidgetCommandsTest, DeleteTakesTheCarriedObjectAlong)
+{
+    mainRowWithClips({9000});
+    for (const int32_t kind : kKSCarrierKinds) {
+        SCOPED_TRACE(kind);
+        CKSTrackWidget* row = carrierRow(kind, {{1000, 2000}, {2000, 3000}});
+        auto* track = static_cast<CKSVideoTrack*>(row->track());
+        const auto carriedCount = [&] {
+            return kind == CKSVideoClip::CarriesSticker           ? track->stickerCount()
+                   : kind == CKSVideoClip::CarriesCompoundCaption ? track->compoundCaptionCount()
+                                                                  : track->captionCount();
+        };
+        ASSERT_EQ(row->clipWidgets().size(), 2);
+        ASSERT_EQ(carriedCount(), 2);
+
+        row->deleteClipWidget(row->clipWidgetAt(0));
+        EXPECT_EQ(track->clipCount(), 1);
+        EXPECT_EQ(carriedCount(), 1);
+        ASSERT_EQ(row->clipWidgets().size(), 1);
+        const std::pair<int64_t, int64_t> kept(2000, 3000);
+        EXPECT_EQ(KSCarriedSpan(row->clipWidgetAt(0)->getModelObject()), kept);
+
+        const int64_t tracks = timeline->videoTrackCount();
+        row->deleteClipWidget(row->clipWidgetAt(0));
+        EXPECT_EQ(timeline->videoTrackCount(), tracks - 1);
+        EXPECT_EQ(row->track(), nullptr);
+        EXPECT_TRUE(row->clipWidgets().isEmpty());
+    }
+}
+
 // Deleting a marker clears the transition; deleting an effect removes it.
 TEST_F(KSTrackWidgetCommandsTest, DeletesMarkersAndEffects)
 {

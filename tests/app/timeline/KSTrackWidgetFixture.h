@@ -8,15 +8,18 @@
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackWidget.h"
+#include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSTestApplication.h"
+#include "tests/support/EkPackedAssetFixture.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
 #include <memory>
+#include <utility>
 
 constexpr int64_t kMsec = 1000;
 
@@ -29,6 +32,30 @@ inline QList<int64_t> KSModelLengths(const CKSTrack* track)
         lengths << (clip->getOutPoint() - clip->getInPoint()) / kMsec;
     }
     return lengths;
+}
+
+// Every kind of carrier clip, each showing what it carries as its block.
+inline constexpr int32_t kKSCarrierKinds[] = {
+    CKSVideoClip::CarriesCaption,       CKSVideoClip::CarriesRendererCaption,
+    CKSVideoClip::CarriesSpeechCaption, CKSVideoClip::CarriesCompoundCaption,
+    CKSVideoClip::CarriesSticker,
+};
+
+// Where what a carrier's block shows (a caption, a compound caption or a
+// sticker) begins and ends, in milliseconds; -1 for anything else.
+inline std::pair<int64_t, int64_t> KSCarriedSpan(const QObject* carried)
+{
+    const auto span = [](const auto* object) {
+        return std::make_pair(object->getInPoint() / kMsec,
+                              (object->getInPoint() + object->getDuration()) / kMsec);
+    };
+    if (const auto* caption = dynamic_cast<const CKSTrackCaption*>(carried))
+        return span(caption);
+    if (const auto* compound = dynamic_cast<const CKSTrackCompoundCaption*>(carried))
+        return span(compound);
+    if (const auto* sticker = dynamic_cast<const CKSTrackSticker*>(carried))
+        return span(sticker);
+    return {-1, -1};
 }
 
 // Scale and scroll of every row and clip widget: ticks of 80 px every
@@ -149,6 +176,47 @@ protected:
         for (int64_t length : lengths)
             mainTrack->appendClipWithTrim(media(), 0, length * kMsec);
         CKSTrackWidget* row = addRow(Main, mainTrack);
+        row->rebuildClipWidgets();
+        return row;
+    }
+
+    // A video row of carrier clips of the kind over the spans (ms), each
+    // with what it carries over its span: a caption for the caption kinds,
+    // else a compound caption or a sticker of a package installed for it.
+    CKSTrackWidget* carrierRow(int32_t kind,
+                               std::initializer_list<std::pair<int64_t, int64_t>> spans)
+    {
+        QString packageId;
+        if (kind == CKSVideoClip::CarriesSticker)
+            packageId =
+                manager->installAssetPackage(QString::fromStdString(EkMakeAnimatedStickerPackage(
+                                                 folder, "5eed0302-1234-4abc-8def-000000000302")),
+                                             3);
+        else if (kind == CKSVideoClip::CarriesCompoundCaption)
+            packageId =
+                manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
+                                                 folder, "5eed0702-1234-4abc-8def-000000000702")),
+                                             7);
+        CKSVideoTrack* track = timeline->appendVideoTrack();
+        for (const auto& [in, out] : spans) {
+            const int64_t at = in * kMsec;
+            const int64_t length = (out - in) * kMsec;
+            auto* carrier = static_cast<CKSVideoClip*>(
+                track->addClip(":/default_transparent.png", at, 0, length));
+            EXPECT_NE(carrier, nullptr);
+            if (!carrier)
+                continue;
+            carrier->carrierType = kind;
+            bool carries = false;
+            if (kind == CKSVideoClip::CarriesSticker)
+                carries = track->addAnimatedSticker(at, length, packageId, false, QString(), false);
+            else if (kind == CKSVideoClip::CarriesCompoundCaption)
+                carries = track->addCompoundCaption(at, length, packageId);
+            else
+                carries = track->addCaption(QString("from %1 ms").arg(in), at, length);
+            EXPECT_TRUE(carries);
+        }
+        CKSTrackWidget* row = addRow(Video, track);
         row->rebuildClipWidgets();
         return row;
     }
