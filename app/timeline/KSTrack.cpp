@@ -101,6 +101,14 @@ CKSTransition* CKSTrack::getTransitionBySourceClipIndex(int index) const
     return m_transitions.value(index).data();
 }
 
+CKSTransition* CKSTrack::getTransitionByEngineTransition(const CEkProjTransition* transition) const
+{
+    for (const QSharedPointer<CKSTransition>& model : m_transitions)
+        if (model->engineTransition() == transition)
+            return model.data();
+    return nullptr;
+}
+
 float CKSTrack::getVolume() const
 {
     if (!m_engineTrack)

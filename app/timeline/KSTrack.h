@@ -51,6 +51,10 @@ public:
     // the middle) and it is not the first; null in a gap.
     CKSClip* getClipForCutNear(int64_t position) const;
     CKSTransition* getTransitionBySourceClipIndex(int index) const;
+    // The model over the engine transition, null when none. Between an edit
+    // and the rebuild the models sit under the old cut indexes, some of them
+    // past the last cut of a track that lost a clip.
+    CKSTransition* getTransitionByEngineTransition(const CEkProjTransition* transition) const;
 
     // String attachments on the engine track, as on clips; saved with the
     // project. Empty, and ignored, without an engine track.

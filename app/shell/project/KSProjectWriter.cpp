@@ -142,16 +142,11 @@ void writeTransition(QXmlStreamWriter& writer, int index, CEkProjTransition* tra
     }
     KSWriteInt(writer, "duration", transition->getDuration());
     KSWriteInt(writer, "matchMode", transition->getMatchMode());
-    if (video) {
-        for (int cut = 0; cut + 1 < track->engineTrack()->getClipCount(); ++cut) {
-            const CKSTransition* model = track->getTransitionBySourceClipIndex(cut);
-            if (model && model->engineTransition() == transition) {
-                KSWriteText(writer, "displayName",
-                          static_cast<const CKSVideoTransition*>(model)->displayName);
-                break;
-            }
-        }
-    }
+    const CKSTransition* model =
+        video ? track->getTransitionByEngineTransition(transition) : nullptr;
+    if (model)
+        KSWriteText(writer, "displayName",
+                    static_cast<const CKSVideoTransition*>(model)->displayName);
     writer.writeEndElement();
 }
 

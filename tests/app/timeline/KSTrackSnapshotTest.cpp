@@ -61,6 +61,24 @@ TEST_F(KSTrackSnapshotTest, InsertingRebuildsModelsOverTheEnginesObjects)
     EXPECT_EQ(transition->displayName, "Soft");
 }
 
+// Removing a clip leaves the models of the cuts behind it under their old
+// indexes until the rebuild, past the last cut of the shorter track.
+TEST_F(KSTrackSnapshotTest, RemovingAClipKeepsTheNameOfTheTransitionBehindIt)
+{
+    ASSERT_NE(track->appendClip(path), nullptr);
+    CKSVideoTransition* fade = track->setBuiltinTransition(1, "Fade");
+    ASSERT_NE(fade, nullptr);
+    fade->displayName = "Soft";
+
+    ASSERT_TRUE(track->removeClip(0, false));
+    const auto* transition =
+        static_cast<CKSVideoTransition*>(track->getTransitionBySourceClipIndex(0));
+    ASSERT_NE(transition, nullptr);
+    EXPECT_EQ(transition->engineTransition(),
+              track->engineTrack()->getTransitionBySourceClipIndex(0));
+    EXPECT_EQ(transition->displayName, "Soft");
+}
+
 // Written with six significant digits, a speed of one third would come back
 // as 0.333333 and move every clip behind it; the snapshot leaves the engine's
 // values alone.
