@@ -14,13 +14,8 @@ void EkLogUnexpectedSubFxCall()
 
 CEkAudioTransitionCallbackForVideoTrack::~CEkAudioTransitionCallbackForVideoTrack()
 {
-    releaseEngineEffects();
-    m_instance->release();
-}
-
-void CEkAudioTransitionCallbackForVideoTrack::releaseEngineEffects()
-{
     m_instance->releaseEngineEffects(nullptr);
+    m_instance->release();
 }
 
 bool CEkAudioTransitionCallbackForVideoTrack::getEngineEffectDescriptor(

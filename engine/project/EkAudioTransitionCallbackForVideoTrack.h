@@ -22,9 +22,6 @@ public:
     operator=(const CEkAudioTransitionCallbackForVideoTrack&) = delete;
 
     CEkAppFxInstance* getInstance() const { return m_instance; }
-    // Lets go of the effect the engine made for the instance; the next engine
-    // build may hand the same cross-fade out again.
-    void releaseEngineEffects();
 
     bool getEngineEffectDescriptor(IEkEffectDescriptor** descriptor) override;
     void getEngineEffect(IEkEffectContext** effect) override;

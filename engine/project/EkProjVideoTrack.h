@@ -139,17 +139,22 @@ protected:
     bool acceptsFile(const CEkString& path, int32_t mediaType) const override;
 
 private:
+    // A clip's stretch of the timeline as an engine build read it.
+    struct ClipSpan {
+        int64_t inPoint;
+        int64_t outPoint;
+    };
     // The clips whose sound went to one engine audio track in the last engine
-    // build, and the cross-fades made for them. The next build takes the
-    // cross-fades over in order instead of making new ones: a long track has
-    // tens of thousands, and freeing them all only to allocate them again made
-    // the allocator hand its memory back and fault it in again on every edit.
+    // build, by index, and the cross-fades made for them. The next build takes
+    // the cross-fades over in order instead of making new ones: a long track
+    // has tens of thousands, and freeing them all only to allocate them again
+    // made the allocator hand its memory back and fault it in again on every
+    // edit. A cross-fade taken over keeps its engine effect, as the track's
+    // transitions keep theirs from build to build.
     struct EngineAudioTrack {
-        std::vector<const CEkProjClip*> clips;
+        std::vector<int32_t> clips;
         std::vector<std::unique_ptr<CEkAudioTransitionCallbackForVideoTrack>> crossFades;
-        // The cross-fades of the previous build not yet taken over, and the
-        // name of the effect they play.
-        std::vector<std::unique_ptr<CEkAudioTransitionCallbackForVideoTrack>> spareCrossFades;
+        // The name of the effect the cross-fades play.
         CEkString crossFadeEffect;
     };
 
@@ -177,12 +182,13 @@ private:
     // Drops the callbacks of the last engine build.
     void releaseEngineRecords();
     // Readies the records for a new engine build with this many audio tracks:
-    // the clip lists emptied, the cross-fades kept aside for reuse.
+    // the clip lists emptied, the cross-fades kept for reuse.
     void resetEngineAudioTracks(size_t count);
-    // A cross-fade for the build in progress: one of the previous build's
-    // when there is one left, otherwise a new one of the record's effect, or
-    // null when the context has no such effect.
-    CEkAudioTransitionCallbackForVideoTrack* nextCrossFade(EngineAudioTrack* record);
+    // The cross-fade at the position among those of the build in progress:
+    // the previous build's there when it had one, otherwise a new one of the
+    // record's effect, or null when the context has no such effect.
+    CEkAudioTransitionCallbackForVideoTrack* nextCrossFade(EngineAudioTrack* record,
+                                                           size_t position);
     // Takes a title or trailer out, which no public edit may do.
     void removeThemeClip(int index, bool keepGap);
     // The theme's effects on the clips from the first to the last, as
@@ -225,6 +231,10 @@ private:
     }
 
     std::vector<EngineAudioTrack> m_engineAudioTracks;
+    // The spans of the clips by index, recorded in an engine build as the
+    // clips are read: on a track too long for the cache, its transitions and
+    // cross-fades do not fetch every clip again.
+    std::vector<ClipSpan> m_engineClipSpans;
     // The sound of the stickers in the last engine build.
     EkStickerAudioCallbacks m_stickerAudio;
     bool m_content = true;

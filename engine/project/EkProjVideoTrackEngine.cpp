@@ -20,6 +20,9 @@ constexpr int32_t kPlayOnce = 0;
 constexpr int32_t kDefaultAudioStream = -1;
 // How far ahead of the description the clips' objects are fetched.
 constexpr int kClipsFetchedAhead = 8;
+// How far ahead the transitions are fetched, and their effects half as far:
+// an effect is found through its transition, which is in the cache by then.
+constexpr ptrdiff_t kTransitionsFetchedAhead = 16;
 
 } // namespace
 
@@ -36,33 +39,22 @@ void CEkProjVideoTrack::detach(IEkProjectContext* context)
 void CEkProjVideoTrack::releaseEngineRecords()
 {
     m_engineAudioTracks.clear();
+    m_engineClipSpans = {};
     m_stickerAudio.clear();
 }
 
 void CEkProjVideoTrack::resetEngineAudioTracks(size_t count)
 {
     m_engineAudioTracks.resize(count);
-    for (EngineAudioTrack& record : m_engineAudioTracks) {
+    for (EngineAudioTrack& record : m_engineAudioTracks)
         record.clips.clear();
-        // A spare lets go of its engine effects when it is taken again (or
-        // destroyed): on a long track one walk over the cross-fades, not two.
-        // Spares are taken from the back, so they are stacked last first: the
-        // next build walks them in the order the last one did, not reversed.
-        for (auto crossFade = record.crossFades.rbegin(); crossFade != record.crossFades.rend();
-             ++crossFade)
-            record.spareCrossFades.push_back(std::move(*crossFade));
-        record.crossFades.clear();
-    }
 }
 
-CEkAudioTransitionCallbackForVideoTrack* CEkProjVideoTrack::nextCrossFade(EngineAudioTrack* record)
+CEkAudioTransitionCallbackForVideoTrack* CEkProjVideoTrack::nextCrossFade(EngineAudioTrack* record,
+                                                                          size_t position)
 {
-    if (!record->spareCrossFades.empty()) {
-        record->crossFades.push_back(std::move(record->spareCrossFades.back()));
-        record->spareCrossFades.pop_back();
-        record->crossFades.back()->releaseEngineEffects();
-        return record->crossFades.back().get();
-    }
+    if (position < record->crossFades.size())
+        return record->crossFades[position].get();
     CEkAppFxInstance* instance = createAudioFxInstance(record->crossFadeEffect);
     if (!instance)
         return nullptr;
@@ -79,6 +71,7 @@ void CEkProjVideoTrack::addToEngineTimeline(IEkEngineTimelineBuilder* engineTime
 {
     m_stickerAudio.clear();
     resetEngineAudioTracks(audioTracks.size());
+    m_engineClipSpans.clear();
     const int clips = getClipCount();
     for (int i = 0; i < clips; ++i) {
         // Each clip is read at a few places, under its lock; on a track too
@@ -110,7 +103,10 @@ void CEkProjVideoTrack::addClipToEngineTimeline(IEkEngineTimelineBuilder* engine
     const int64_t videoTrimIn = reverse ? trimOut : trimIn;
     const int64_t videoTrimOut = reverse ? trimIn : trimOut;
     const bool keepPitch = clip->getKeepPitch();
-    const auto soundTo = [&](size_t k) { m_engineAudioTracks[k].clips.push_back(clip); };
+    m_engineClipSpans.push_back({in, out});
+    const auto soundTo = [&](size_t k) {
+        m_engineAudioTracks[k].clips.push_back(clip->getIndex());
+    };
 
     if (CEkProjTimeline* nested = clip->getSourceTimeline()) {
         const auto id = ids.find(nested);
@@ -149,8 +145,20 @@ void CEkProjVideoTrack::addTransitionsToEngineTimeline(IEkEngineTimelineBuilder*
         return;
     // In index order through the stored transitions rather than a search per
     // cut: on a long track the searches' cache misses outweighed the rest.
+    const CEkByteArray storyboard("storyboard");
+    const CEkProjTransitionTable& table = transitionsByIndex();
     int64_t previousEnd = 0;
-    for (const auto& [i, stored] : transitionsByIndex()) {
+    for (auto entry = table.begin(); entry != table.end(); ++entry) {
+        // Each transition is read with its effect, under the transition's
+        // lock: on a long track they stalled the walk one by one, as the
+        // clips did, until fetched ahead.
+        if (table.end() - entry > kTransitionsFetchedAhead) {
+            if (const CEkProjTransition* ahead = entry[kTransitionsFetchedAhead].second)
+                EkPrefetchBytes(ahead, sizeof(CEkProjVideoTransition));
+            if (const CEkProjTransition* ahead = entry[kTransitionsFetchedAhead / 2].second)
+                EkPrefetchBytes(ahead->getInstance(), sizeof(CEkAppFxInstance));
+        }
+        const auto& [i, stored] = *entry;
         if (i < 0)
             continue;
         if (!hasClipAfter(i))
@@ -158,13 +166,15 @@ void CEkProjVideoTrack::addTransitionsToEngineTimeline(IEkEngineTimelineBuilder*
         if (!stored)
             continue;
         auto* transition = static_cast<CEkProjVideoTransition*>(stored);
-        const SEkEngineTransitionSpan span =
-            EkEngineTransitionSpan(*this, i, transition->getDuration() / 2, previousEnd);
-        const std::vector<CEkByteArray> subEffects(size_t(transition->getSubFxCount()),
-                                                   CEkByteArray("storyboard"));
-        engineTimeline->addVideoTransition(videoTrack, getClipByIndex(i)->getInPoint(), span.start,
-                                           span.end, transition->getInternalFxNameUtf8(),
-                                           transition, subEffects);
+        const ClipSpan& source = m_engineClipSpans[size_t(i)];
+        const ClipSpan& destination = m_engineClipSpans[size_t(i) + 1];
+        const SEkEngineTransitionSpan span = EkEngineTransitionSpan(
+            source.inPoint, source.outPoint, destination.inPoint, destination.outPoint,
+            transition->getDuration() / 2, previousEnd);
+        const std::vector<CEkByteArray> subEffects(size_t(transition->getSubFxCount()), storyboard);
+        engineTimeline->addVideoTransition(videoTrack, source.inPoint, span.start, span.end,
+                                           transition->getInternalFxNameUtf8(), transition,
+                                           subEffects);
         previousEnd = span.end;
     }
 }
@@ -178,27 +188,35 @@ void CEkProjVideoTrack::addCrossFadesToEngineTimeline(IEkEngineTimelineBuilder* 
     const int64_t half = context()->defaultTransitionDuration() / 2;
     const CEkString effect = context()->defaultAudioTransitionName();
     if (effect != record->crossFadeEffect) {
-        record->spareCrossFades.clear();
+        record->crossFades.clear();
         record->crossFadeEffect = effect;
     }
+    // They all play the one effect the context has by that name: its engine
+    // name is read once, not from each cross-fade.
+    const CEkByteArray* engineEffectName = nullptr;
+    size_t made = 0;
     int64_t previousEnd = 0;
     for (size_t i = 0; i + 1 < record->clips.size(); ++i) {
-        const CEkProjClip* a = record->clips[i];
-        const CEkProjClip* b = record->clips[i + 1];
-        if (b->getInPoint() != a->getOutPoint())
+        const int32_t sourceIndex = record->clips[i];
+        const ClipSpan& a = m_engineClipSpans[size_t(sourceIndex)];
+        const ClipSpan& b = m_engineClipSpans[size_t(record->clips[i + 1])];
+        if (b.inPoint != a.outPoint)
             continue;
-        if (onlyAtVideoTransitions && !getTransitionBySourceClipIndex(a->getIndex()))
+        if (onlyAtVideoTransitions && !getTransitionBySourceClipIndex(sourceIndex))
             continue;
-        CEkAudioTransitionCallbackForVideoTrack* crossFade = nextCrossFade(record);
+        CEkAudioTransitionCallbackForVideoTrack* crossFade = nextCrossFade(record, made);
         if (!crossFade)
             continue;
+        ++made;
+        if (!engineEffectName)
+            engineEffectName =
+                &crossFade->getInstance()->getDescriptor()->getEngineEffectNameUtf8();
         const SEkEngineTransitionSpan span =
-            EkEngineTransitionSpan(a->getInPoint(), a->getOutPoint(), b->getInPoint(),
-                                   b->getOutPoint(), half, previousEnd);
-        engineTimeline->addAudioTransition(
-            audioTrack, a->getInPoint(), span.start, span.end,
-            crossFade->getInstance()->getDescriptor()->getEngineEffectNameUtf8(), crossFade);
+            EkEngineTransitionSpan(a.inPoint, a.outPoint, b.inPoint, b.outPoint, half, previousEnd);
+        engineTimeline->addAudioTransition(audioTrack, a.inPoint, span.start, span.end,
+                                           *engineEffectName, crossFade);
         previousEnd = span.end;
     }
-    record->spareCrossFades.clear();
+    // The last build's cross-fades this one did not take over go.
+    record->crossFades.resize(made);
 }
