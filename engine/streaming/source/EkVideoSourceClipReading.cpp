@@ -35,6 +35,21 @@ CEkByteArray pathText(const CEkString& path)
     return path.toUtf8();
 }
 
+// The file position whose picture a clip shows at a timeline time. Frame
+// times are rounded down from the timeline's exact rate, and a file's times
+// are rounded from its own units (whole milliseconds in Matroska and WebM):
+// the picture that starts with an output frame may be stamped just after it,
+// and would give its place to the one before. The position is read that much
+// later, well below the shortest frame of any source. A nested timeline is
+// asked for the time itself: its own clips add the slack.
+constexpr int64_t kFrameStartSlack = 1000;
+
+int64_t shownFilePosition(const CEkStreamingClip* clip, int64_t time)
+{
+    const int64_t slack = clip->kind == EkEngineClipTimeline ? 0 : kFrameStartSlack;
+    return clip->getFilePosition(time) + slack;
+}
+
 } // namespace
 
 void CEkStreamingVideoSource::resetTrackState(SEkVideoTrackReaderState& state)
@@ -161,7 +176,7 @@ int64_t CEkStreamingVideoSource::playbackStartPosition(const SEkVideoTrackReader
     if (mode == 1 || mode == 2)
         return readPosition(state, time);
     // Ten microseconds before the end, so the reader still finds a frame.
-    return EkClampFilePosition(state.clip->getFilePosition(time), state.streamInfo.duration - 10);
+    return EkClampFilePosition(shownFilePosition(state.clip, time), state.streamInfo.duration - 10);
 }
 
 EkResult CEkStreamingVideoSource::startClipPlayback(SEkVideoTrackReaderState& state,
@@ -321,11 +336,11 @@ int64_t CEkStreamingVideoSource::readPosition(const SEkVideoTrackReaderState& st
     const int64_t duration = state.streamInfo.duration;
     switch (clip->repeatMode) {
     case 0:
-        return EkClampFilePosition(clip->getFilePosition(time), duration - 1);
+        return EkClampFilePosition(shownFilePosition(clip, time), duration - 1);
     case 1:
-        return EkClampFilePosition(clip->getFilePosition(clip->sequenceIn), duration - 1);
+        return EkClampFilePosition(shownFilePosition(clip, clip->sequenceIn), duration - 1);
     case 2:
-        return EkWrapFilePosition(clip->getFilePosition(time), duration);
+        return EkWrapFilePosition(shownFilePosition(clip, time), duration);
     default:
         return 0;
     }
