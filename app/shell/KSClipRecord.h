@@ -23,7 +23,9 @@ struct SKSClipRecord {
     // The clip's element of the project document; empty for effects.
     QByteArray clipXml;
     // The element of the project document of the caption or sticker the
-    // clip carries, its look and placement; empty for other records.
+    // clip carries, its look and placement, or those of the timeline effects
+    // of an effect, filter or adjustment set, their strength and parameters;
+    // empty for other records.
     QByteArray carriedXml;
     QString packageId;
     QString name;

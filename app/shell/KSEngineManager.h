@@ -34,6 +34,7 @@ class CKSTrackCaption;
 class CKSTrackCompoundCaption;
 class CKSTrackSticker;
 class CKSTimeline;
+class CKSTimelineFilter;
 class CKSTrack;
 class CKSTransition;
 class CKSVideoClip;
@@ -192,6 +193,13 @@ public:
     static void readAudioTransition(QXmlStreamReader& reader, CKSAudioTrack* track,
                                     TransitionSnapshot* snapshot);
     static void readFxParams(QXmlStreamReader& reader, CKSFilter* filter);
+    // One "timelineVideoFx" element: its place, kind, settings, parameters
+    // and attachments.
+    static void writeTimelineVideoFx(QXmlStreamWriter& writer, const CKSTimelineFilter* filter);
+    // The settings of a "timelineVideoFx" element (intensity, region, z
+    // value, parameters, attachments) onto an effect already placed, from
+    // its start tag through its end tag; its place is the caller's.
+    static void readTimelineVideoFxSettings(QXmlStreamReader& reader, CKSTimelineFilter* filter);
     // Attachments onto the engine object; nothing is read into null.
     static void readAttachments(QXmlStreamReader& reader, CEkProjObject* target);
     // The clip's "positioner" element after its start tag, through its end
@@ -250,12 +258,19 @@ public:
     // record.
     static QByteArray captionXml(CEkProjTrackCaption* caption);
     static QByteArray stickerXml(CEkProjTrackAnimatedSticker* sticker);
+    // The elements of the timeline effects of an effect, a filter or an
+    // adjustment set, in order, for a record.
+    static QByteArray timelineFxXml(const QVector<const CKSTimelineFilter*>& filters);
     // Applies the attributes of the record's caption element (font, colours,
     // outline, background, placement, packages) to a caption already placed.
     static void readCaptionXml(const SKSClipRecord& record, CKSTrackCaption* caption);
     // Applies the attributes of the record's sticker element (placement,
     // flips, opacity, volume, animations) to a sticker already placed.
     static void readStickerXml(const SKSClipRecord& record, CKSTrackSticker* sticker);
+    // Applies the settings of the record's timeline effect element at the
+    // index (strength, parameters) to an effect already placed.
+    static void readTimelineFxXml(const SKSClipRecord& record, int index,
+                                  CKSTimelineFilter* filter);
 
     CEkStreamingContext* streamingContext() const { return m_context; }
     const QSharedPointer<CKSTimeline>& cropTimeline() const { return m_cropTimeline; }

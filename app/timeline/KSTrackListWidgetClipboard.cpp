@@ -77,18 +77,25 @@ void CKSTrackListWidget::copyCurrentClip()
     }
     else {
         record.mediaPath = w->mediaPath();
+        // The effects' elements carry their strength and parameters along.
+        QVector<const CKSTimelineFilter*> effects;
         if (effectLike && w->getEffectType() == CKSClipWidget::AdjustSubtype) {
             record.displayName = tr("adjust");
             for (const QPointer<CKSTimelineFilter>& fx : qAsConst(w->filters))
-                if (fx)
+                if (fx) {
                     record.effectNames << fx->name().toQString();
+                    effects << fx;
+                }
         }
         else if (effectLike) {
             if (auto* fx = dynamic_cast<CKSTimelineFilter*>(model)) {
                 record.packageId = fx->name().toQString();
                 record.displayName = fx->displayName;
+                effects << fx;
             }
         }
+        if (!effects.isEmpty())
+            record.carriedXml = CKSEngineManager::timelineFxXml(effects);
     }
     record.trimIn = w->trimIn;
     record.trimOut = w->trimOut;
@@ -233,9 +240,10 @@ bool CKSTrackListWidget::pasteEffectRecord(const SKSClipRecord& record, int64_t 
     if (record.subtype == CKSClipWidget::AdjustSubtype) {
         const QString name = QString("filter%1").arg(nextAdjustFilterNumber());
         bool placed = false;
-        for (const QString& builtin : record.effectNames) {
-            if (CKSTimelineFilter* fx =
-                    timeline->addBuiltinTimelineVideoFx(position, duration, builtin)) {
+        for (int i = 0; i < record.effectNames.size(); ++i) {
+            if (CKSTimelineFilter* fx = timeline->addBuiltinTimelineVideoFx(
+                    position, duration, record.effectNames[i])) {
+                CKSEngineManager::readTimelineFxXml(record, i, fx);
                 fx->uiIndex = rowIndex;
                 fx->setAttachment("Adjust", name);
                 placed = true;
@@ -246,6 +254,7 @@ bool CKSTrackListWidget::pasteEffectRecord(const SKSClipRecord& record, int64_t 
     CKSTimelineFilter* fx = timeline->addPackagedTimelineVideoFx(position, duration, record.packageId);
     if (!fx)
         return false;
+    CKSEngineManager::readTimelineFxXml(record, 0, fx);
     fx->uiIndex = rowIndex;
     fx->displayName = record.displayName;
     fx->uiType = record.subtype == CKSClipWidget::EffectSubtypeFx ? 0 : 1;

@@ -1,10 +1,12 @@
 // The engine manager's clip clipboard: a record per copy, with the clip's
 // element of the project document, and that of the caption or sticker it
-// carries.
+// carries, or those of the timeline effects of an effect, filter or
+// adjustment set.
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/project/KSProjectClipElements.h"
 #include "app/timeline/KSAudioClip.h"
 #include "app/timeline/KSClip.h"
+#include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrack.h"
 #include "app/timeline/KSTrackCaption.h"
 #include "app/timeline/KSTrackSticker.h"
@@ -137,4 +139,31 @@ void CKSEngineManager::readStickerXml(const SKSClipRecord& record, CKSTrackStick
     const QXmlStreamAttributes attributes = carriedAttributes(record, QLatin1String("sticker"));
     if (sticker && !attributes.isEmpty())
         readStickerAttributes(attributes, sticker);
+}
+
+QByteArray CKSEngineManager::timelineFxXml(const QVector<const CKSTimelineFilter*>& filters)
+{
+    return elementXml([&filters](QXmlStreamWriter& writer) {
+        writer.writeStartElement(QStringLiteral("timelineVideoFxs"));
+        for (const CKSTimelineFilter* filter : filters)
+            writeTimelineVideoFx(writer, filter);
+        writer.writeEndElement();
+    });
+}
+
+void CKSEngineManager::readTimelineFxXml(const SKSClipRecord& record, int index,
+                                         CKSTimelineFilter* filter)
+{
+    if (!filter)
+        return;
+    QXmlStreamReader reader(record.carriedXml);
+    int seen = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == QLatin1String("timelineVideoFx") &&
+            seen++ == index) {
+            readTimelineVideoFxSettings(reader, filter);
+            return;
+        }
+    }
 }

@@ -67,15 +67,7 @@ void readTimelineVideoFx(QXmlStreamReader& reader, CKSTimeline* timeline)
             filter->uiType = int32_t(KSProjectInt(attributes.value("uiType")));
         if (attributes.hasAttribute("displayName"))
             filter->displayName = attributes.value("displayName").toString();
-        KSApplyFxRegionSettings(attributes, filter);
-        if (attributes.hasAttribute("zValue"))
-            filter->setZValue(KSProjectTruncatedInt(attributes.value("zValue")));
-        KSReadUntilEndOf(reader, QLatin1String("timelineVideoFx"), [&] {
-            if (reader.name() == QLatin1String("fxParams"))
-                CKSEngineManager::readFxParams(reader, filter);
-            else if (reader.name() == QLatin1String("attachments"))
-                CKSEngineManager::readAttachments(reader, filter->engineFx());
-        });
+        CKSEngineManager::readTimelineVideoFxSettings(reader, filter);
     });
 }
 
@@ -197,6 +189,21 @@ void KSApplyFxRegionSettings(const QXmlStreamAttributes& attributes, CKSFilter* 
     if (attributes.hasAttribute("regionCoordinateSystemType"))
         filter->setRegionCoordinateSystemType(
             attributes.value("regionCoordinateSystemType") == QLatin1String("NDC") ? 0 : 1);
+}
+
+void CKSEngineManager::readTimelineVideoFxSettings(QXmlStreamReader& reader,
+                                                   CKSTimelineFilter* filter)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    KSApplyFxRegionSettings(attributes, filter);
+    if (attributes.hasAttribute("zValue"))
+        filter->setZValue(KSProjectTruncatedInt(attributes.value("zValue")));
+    KSReadUntilEndOf(reader, QLatin1String("timelineVideoFx"), [&] {
+        if (reader.name() == QLatin1String("fxParams"))
+            readFxParams(reader, filter);
+        else if (reader.name() == QLatin1String("attachments"))
+            readAttachments(reader, filter->engineFx());
+    });
 }
 
 QSharedPointer<CKSTimeline> CKSEngineManager::readProjectXml(

@@ -210,7 +210,10 @@ void writeTrackStickers(QXmlStreamWriter& writer, const CEkProjVideoTrack* track
     writer.writeEndElement();
 }
 
-void writeTimelineVideoFx(QXmlStreamWriter& writer, const CKSTimelineFilter* filter)
+} // namespace
+
+void CKSEngineManager::writeTimelineVideoFx(QXmlStreamWriter& writer,
+                                            const CKSTimelineFilter* filter)
 {
     const auto* fx = static_cast<const CEkProjTimelineVideoFx*>(filter->engineFx());
     writer.writeStartElement(QStringLiteral("timelineVideoFx"));
@@ -226,8 +229,6 @@ void writeTimelineVideoFx(QXmlStreamWriter& writer, const CKSTimelineFilter* fil
     CKSEngineManager::writeAttachments(writer, fx);
     writer.writeEndElement();
 }
-
-} // namespace
 
 QByteArray CKSEngineManager::writeProjectXml(CKSTimeline* timeline, int64_t rulerDuration,
                                              const QStringList& mediaList,

@@ -557,6 +557,86 @@ TEST_F(KSTimeLineWidgetCommandsTest, APastedCarriedObjectKeepsItsLook)
     }
 }
 
+// The timeline effects starting at the time (ms), each as its element of
+// the project file without its place (in point, row, adjustment name).
+std::string effectSettingsAt(const QByteArray& project, int64_t time)
+{
+    QStringList settings;
+    QXmlStreamReader reader(project);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement ||
+            reader.name() != QLatin1String("timelineVideoFx") ||
+            reader.attributes().value("inPoint") != QString::number(time * kMsec))
+            continue;
+        QString element;
+        do {
+            if (reader.isStartElement()) {
+                element += '<' + reader.name();
+                for (const QXmlStreamAttribute& attribute : reader.attributes())
+                    if (attribute.name() != QLatin1String("inPoint") &&
+                        attribute.name() != QLatin1String("uiIndex") &&
+                        attribute.name() != QLatin1String("Adjust"))
+                        element += ' ' + attribute.name() + '=' + attribute.value();
+                element += '>';
+            }
+            reader.readNext();
+        } while (!(reader.isEndElement() && reader.name() == QLatin1String("timelineVideoFx")));
+        settings << element;
+    }
+    return settings.join('\n').toStdString();
+}
+
+// A pasted effect, filter or adjustment set keeps the strength and the
+// parameters of the one copied, not those of a new one.
+TEST_F(KSTimeLineWidgetCommandsTest, APastedEffectKeepsItsStrengthAndParameters)
+{
+    showMainTrack({16000});
+    fitRulerToContent();
+    const QString filterPackage = QString::fromStdString(
+        EkMakeVideoFxPackage(folder + "/packages", "66666666-2222-3333-4444-555555555555"));
+    struct SCase {
+        KSItemType type;
+        QString path;
+        int64_t at, pastedAt;
+    } const cases[] = {{KSItemFilter, filterPackage, 0, 4000},
+                       {KSItemAdjust, QString(), 8000, 12000}};
+    CKSTrackListWidget* list = panel->trackListWidget();
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        panel->setNeedleTime(c.at);
+        SKSAssetItemInfo item;
+        item.itemType = c.type;
+        item.filePath = c.path;
+        item.name = "look";
+        item.duration = 3000000;
+        panel->addItem(&item);
+        std::vector<CKSTimelineFilter*> effects;
+        timeline->getTimelineVideoFxList(effects);
+        float strength = 0.25f;
+        for (CKSTimelineFilter* fx : effects) {
+            if (fx->getInPoint() != c.at * kMsec)
+                continue;
+            fx->setFilterIntensity(strength += 0.1f);
+            if (fx->name().toQString() == "BasicImageAdjust")
+                fx->setFloatVal("Brightness", 0.6);
+        }
+        const std::string copied = effectSettingsAt(projectXml(), c.at);
+        ASSERT_FALSE(copied.empty());
+        CKSClipWidget* widget = nullptr;
+        for (int row = 1; row <= list->effectRowCount(); ++row)
+            for (CKSClipWidget* clip : list->trackAt(row)->clipWidgets())
+                if (clip->getInPoint() == c.at)
+                    widget = clip;
+        ASSERT_TRUE(widget);
+        select(widget);
+        panel->copyClip();
+        panel->setNeedleTime(c.pastedAt);
+        panel->setPastePositionFromNeedle();
+        panel->pasteClips(false);
+        EXPECT_EQ(effectSettingsAt(projectXml(), c.pastedAt), copied);
+    }
+}
+
 // A caption's record carries the carrier's picture and the caption's text;
 // a transition is not copied.
 TEST_F(KSTimeLineWidgetCommandsTest, CopiedRecordsCarryWhatTheirKindNeeds)
