@@ -229,8 +229,13 @@ void CKSExportDialog::showSettingsPage()
 
 void CKSExportDialog::on_btn_Cancel_clicked()
 {
+    reject();
+}
+
+void CKSExportDialog::reject()
+{
     if (!compiling) {
-        reject();
+        QDialog::reject();
         return;
     }
     stopQuestion = new CKSMsgDialog(tr("Are you sure to stop timeline compiling?"),
@@ -303,6 +308,7 @@ void CKSExportDialog::onCompileFinished(int resultCode, const QString& errorText
         stopQuestion->reject();
         stopQuestion = nullptr;
     }
+    compiling = false;
     ui->container_progress->hide();
     const bool complete = resultCode == EkCompileCompleted;
     ui->label_info->setText(complete ? tr("finised") : failureText(resultCode, errorText));

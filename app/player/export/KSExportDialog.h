@@ -56,6 +56,12 @@ public:
     struct Form;
     const Form& form() const { return *ui; }
 
+public slots:
+    // Escape and the window's close come here: during an export they ask to
+    // stop it as "Cancel" does, since closing alone would leave the export
+    // running unseen, its outcome reported to no one.
+    void reject() override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -81,6 +87,7 @@ private:
     Form* ui = nullptr;
     bool dragging = false;
     QPoint dragOffset;
+    // An export runs: started and not yet reported finished.
     bool compiling = false;
     CKSMsgDialog* stopQuestion = nullptr;
     // Percent per second since the export started; 0 while unknown.

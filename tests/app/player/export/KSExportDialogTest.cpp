@@ -394,6 +394,46 @@ TEST_F(KSExportDialogTest, AnsweringCancelKeepsTheExportAndALaterEndLeavesTheQue
     EXPECT_TRUE(form().btn_open->isVisible());
 }
 
+TEST_F(KSExportDialogTest, EscapeOrClosingDuringAnExportAsksAsCancelDoes)
+{
+    currentTimelineOf(90 * kSecond);
+    const std::vector<std::pair<const char*, std::function<void(CKSExportDialog*)>>> closings{
+        {"Escape", [](CKSExportDialog* d) { QTest::keyClick(d, Qt::Key_Escape); }},
+        {"the window's close", [](CKSExportDialog* d) { d->close(); }}};
+    for (const auto& [how, closeDialog] : closings) {
+        SCOPED_TRACE(how);
+        openDialog("kept");
+        reports.dialog = nullptr;
+        exportInto(folder);
+        ASSERT_NE(manager->getStreamingEngineState(), 0);
+
+        QString question;
+        answerNextQuestion("btn_msg_cancel", &question);
+        closeDialog(dialog);
+        EXPECT_EQ(question, "Are you sure to stop timeline compiling?");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_FALSE(dialog.isNull());
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_NE(manager->getStreamingEngineState(), 0);
+
+        answerNextQuestion("btn_msg_ok");
+        closeDialog(dialog);
+        EXPECT_TRUE(waitFor([this] { return manager->getStreamingEngineState() == 0; }, 20000));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(dialog.isNull());
+    }
+
+    // Once the export has ended, Escape closes without a question.
+    openDialog("ended");
+    reports.dialog = nullptr;
+    exportInto(folder);
+    manager->stop(0);
+    dialog->onCompileFinished();
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+}
+
 TEST_F(KSExportDialogTest, AFailedCompileShowsItsErrorAndNoOpen)
 {
     currentTimelineOf(90 * kSecond);
