@@ -3,6 +3,7 @@
 #include "app/browser/KSAssetItemInfo.h"
 #include "app/panels/KSEditTypes.h"
 #include "app/shell/KSCrashHandler.h"
+#include "app/shell/KSEndSignals.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSGlobalApp.h"
 #include "app/shell/KSStartUp.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 {
     KSInstallCrashHandler(
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toLocal8Bit().constData());
+    KSInstallEndSignalHandler();
     EkInstallDailyLogFile();
 
     // The engine's contexts share objects with Qt's through one EGL display.

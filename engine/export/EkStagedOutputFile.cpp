@@ -3,10 +3,13 @@
 #include "engine/core/text/EkByteArray.h"
 #include "engine/core/log/EkMessageLogger.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -41,10 +44,60 @@ SPathParts splitPath(const std::string& path)
     return parts;
 }
 
+// The stem cut at a character's start so that it and the bytes added round it
+// make a name the file system takes (NAME_MAX bytes): a destination whose name
+// fits leaves too little room for what staging and marking add.
+std::string stemFitting(const std::string& stem, size_t addedBytes)
+{
+    if (stem.size() + addedBytes <= NAME_MAX)
+        return stem;
+    size_t length = addedBytes < NAME_MAX ? NAME_MAX - addedBytes : 0;
+    while (length > 0 && (static_cast<unsigned char>(stem[length]) & 0xC0) == 0x80)
+        --length;
+    return stem.substr(0, length);
+}
+
+constexpr char kIncompleteMark[] = ".incomplete";
+constexpr char kStagingMark[] = ".part-";
+constexpr size_t kTagLength = 8;
+
+// The temporary files that exist now, for a signal handler to remove: fixed
+// storage, as a handler may not allocate. More concurrent outputs than slots
+// go unlisted.
+enum EListState { kFree, kFilling, kListed };
+struct SListedFile {
+    std::atomic<int> state{kFree};
+    char path[PATH_MAX];
+};
+SListedFile g_listedFiles[16];
+
+int listFile(const std::string& path)
+{
+    if (path.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < int(std::size(g_listedFiles)); ++i) {
+        SListedFile& slot = g_listedFiles[i];
+        int expected = kFree;
+        if (slot.state.compare_exchange_strong(expected, kFilling)) {
+            std::memcpy(slot.path, path.c_str(), path.size() + 1);
+            slot.state.store(kListed);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void unlistFile(int& index)
+{
+    if (index >= 0)
+        g_listedFiles[index].state.store(kFree);
+    index = -1;
+}
+
 std::string randomTag()
 {
     static thread_local std::mt19937 generator{std::random_device{}()};
-    char text[9];
+    char text[kTagLength + 1];
     std::snprintf(text, sizeof(text), "%08x", static_cast<unsigned>(generator()));
     return text;
 }
@@ -54,7 +107,9 @@ std::string randomTag()
 CEkString EkIncompleteOutputPath(const CEkString& destination)
 {
     const SPathParts parts = splitPath(stagedUtf8(destination));
-    return CEkString((parts.folder + parts.stem + ".incomplete" + parts.extension).c_str());
+    const std::string stem =
+        stemFitting(parts.stem, sizeof(kIncompleteMark) - 1 + parts.extension.size());
+    return CEkString((parts.folder + stem + kIncompleteMark + parts.extension).c_str());
 }
 
 CEkStagedOutputFile::CEkStagedOutputFile(const CEkString& destination) : m_destination(destination)
@@ -73,14 +128,17 @@ bool CEkStagedOutputFile::create()
     const SPathParts parts = splitPath(destination);
     // Hidden, in the destination's folder (so the final rename stays on one
     // file system), keeping the extension for tools that look at names.
+    const std::string stem =
+        stemFitting(parts.stem, 1 + sizeof(kStagingMark) - 1 + kTagLength + parts.extension.size());
     int error = EEXIST;
     for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
         const std::string candidate =
-            parts.folder + "." + parts.stem + ".part-" + randomTag() + parts.extension;
+            parts.folder + "." + stem + kStagingMark + randomTag() + parts.extension;
         const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             ::close(fd);
             m_stagingPath = CEkString(candidate.c_str());
+            m_listed = listFile(candidate);
             return true;
         }
         error = errno;
@@ -103,6 +161,7 @@ bool CEkStagedOutputFile::finish(EkOutputFinishMode mode)
         discard();
         return false;
     }
+    unlistFile(m_listed);
     m_stagingPath = CEkString();
     return true;
 }
@@ -112,5 +171,14 @@ void CEkStagedOutputFile::discard()
     if (m_stagingPath.isEmpty())
         return;
     ::unlink(stagedUtf8(m_stagingPath).c_str());
+    unlistFile(m_listed);
     m_stagingPath = CEkString();
+}
+
+void EkRemoveUnfinishedOutputFiles()
+{
+    for (SListedFile& slot : g_listedFiles) {
+        if (slot.state.load() == kListed)
+            ::unlink(slot.path);
+    }
 }

@@ -13,7 +13,8 @@ enum class EkOutputFinishMode {
 
 // "clip.mp4" -> "clip.incomplete.mp4"; a name without extension gets
 // ".incomplete" appended. The extension stays last so that players and
-// container guessing still recognise the file.
+// container guessing still recognise the file; a name with no room left for
+// the mark loses the end of its stem.
 CEkString EkIncompleteOutputPath(const CEkString& destination);
 
 // An output file written under a temporary name in the destination's folder
@@ -46,4 +47,13 @@ public:
 private:
     CEkString m_destination;
     CEkString m_stagingPath;
+    // Where the temporary file is listed for EkRemoveUnfinishedOutputFiles; -1
+    // when it is not.
+    int m_listed = -1;
 };
+
+// Removes the temporary files of the outputs neither finished nor discarded:
+// for a process ending on a signal, where no destructor runs and a hidden
+// partial file, as large as the export had come to, would stay unseen. Only
+// async-signal-safe calls.
+void EkRemoveUnfinishedOutputFiles();

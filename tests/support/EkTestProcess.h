@@ -3,7 +3,12 @@
 #include "tests/support/EkTestPaths.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 // Runs a shell command and returns what it wrote to standard output; the exit
 // status lands in *status when asked for.
@@ -47,4 +52,28 @@ inline std::string EkPythonCommand(const std::string& script, const std::string&
 inline std::string EkUnderXvfb()
 {
     return "sh " + EkShellQuoted(EkBuildPath("EK_RUN_UNDER_XVFB")) + " ";
+}
+
+// Runs one case of this test program in a child process, with the
+// environment variables set; the child's wait status, -1 when it could not
+// be started.
+inline int EkRunChildCase(const std::string& gtestFilter,
+                          const std::vector<std::pair<std::string, std::string>>& environment)
+{
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0)
+        return -1;
+    const std::string filter = "--gtest_filter=" + gtestFilter;
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        for (const auto& [name, value] : environment)
+            setenv(name.c_str(), value.c_str(), 1);
+        execl(self, self, filter.c_str(), nullptr);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return status;
 }

@@ -32,19 +32,8 @@ extern "C" __attribute__((noinline, no_sanitize("undefined"))) void KSCrashTestW
 // status of its end.
 int runCrashChild(int signal, const std::string& documents)
 {
-    char self[4096] = {};
-    if (readlink("/proc/self/exe", self, sizeof(self) - 1) <= 0)
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv(kChildSignal, std::to_string(signal).c_str(), 1);
-        setenv(kChildFolder, documents.c_str(), 1);
-        execl(self, self, "--gtest_filter=KSCrashHandlerChild.Crashes", nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return status;
+    return EkRunChildCase("KSCrashHandlerChild.Crashes",
+                          {{kChildSignal, std::to_string(signal)}, {kChildFolder, documents}});
 }
 
 QString readDump(const std::string& documents)

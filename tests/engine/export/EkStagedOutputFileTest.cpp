@@ -126,3 +126,46 @@ TEST(EkStagedOutputFileTest, UnwritableOrMissingFolderIsRefused)
     EXPECT_FALSE(refused.create());
     fs::permissions(locked, fs::perms::owner_all);
 }
+
+// A name the folder takes is exported under it whole, even where what the
+// staging and the incomplete mark add would not fit: only those names are cut,
+// at a character's start.
+TEST(EkStagedOutputFileTest, ANameNearTheLengthLimitIsWrittenAndMarked)
+{
+    struct SCase {
+        const char* what;
+        std::string stem;
+        size_t characterBytes;
+    };
+    std::string japanese;
+    for (int i = 0; i < 80; ++i)
+        japanese += "\xe6\x97\xa5"; // one three-byte character
+    for (const SCase& c :
+         {SCase{"plain", std::string(240, 'a'), 1}, SCase{"three-byte characters", japanese, 3}}) {
+        SCOPED_TRACE(c.what);
+        for (const EkOutputFinishMode mode :
+             {EkOutputFinishMode::Complete, EkOutputFinishMode::Incomplete}) {
+            const std::string folder = EkFreshTestFolder();
+            const std::string destination = folder + "/" + c.stem + ".mp4";
+            CEkStagedOutputFile output(CEkString(destination.c_str()));
+            ASSERT_TRUE(output.create());
+            writeText(utf8(output.stagingPath()), "finished");
+            ASSERT_TRUE(output.finish(mode));
+            const std::string expected = mode == EkOutputFinishMode::Complete
+                                             ? destination
+                                             : utf8(EkIncompleteOutputPath(output.destination()));
+            EXPECT_EQ(readText(expected), "finished");
+            EXPECT_EQ(entryCount(folder), 1u);
+            if (mode == EkOutputFinishMode::Complete)
+                continue;
+            const std::string name = fs::path(expected).filename().string();
+            EXPECT_LE(name.size(), 255u);
+            const std::string mark = ".incomplete.mp4";
+            ASSERT_GT(name.size(), mark.size());
+            EXPECT_EQ(name.substr(name.size() - mark.size()), mark);
+            const std::string kept = name.substr(0, name.size() - mark.size());
+            EXPECT_EQ(kept.size() % c.characterBytes, 0u) << name;
+            EXPECT_EQ(c.stem.substr(0, kept.size()), kept);
+        }
+    }
+}
