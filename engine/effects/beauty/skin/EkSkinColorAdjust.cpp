@@ -85,9 +85,12 @@ SEkGpuProgramDesc twoTargetProgram(const char* vertex, const char* fragment)
 } // namespace
 
 CEkSkinColorAdjust::CEkSkinColorAdjust()
-    : CEkGpuPatternEffect({&m_sampleProgram, &m_halvingProgram, &m_adjustProgram}),
+    : CEkGpuPatternEffect(
+          {&m_sampleProgram, &m_halvingProgram, &m_byteHalvingProgram, &m_adjustProgram}),
       m_sampleProgram(twoTargetProgram("GetSkinColor", "GetSkinColor")),
       m_halvingProgram(twoTargetProgram("DrawIdentityTexture2DCommon", "SkinColorHalvingPair")),
+      m_byteHalvingProgram(
+          twoTargetProgram("DrawIdentityTexture2DCommon", "SkinColorByteHalvingPair")),
       m_adjustProgram(EkGpuProgram("SkinColorAdjust", "SkinColorAdjust")),
       m_districts(EkMakeSkinColorDistricts())
 {
@@ -340,16 +343,21 @@ CEkSkinColorAdjust::reduceToOnePixel(std::array<SEkCountedHolder<IEkVideoFrame>,
             if (EkFailed(result))
                 return result;
         }
+        // An 8-bit square (the first halving of an 8-bit input) halves by
+        // fetching its texels, a half-float one through the linear sampler:
+        // each the faster way on a software rasteriser, with the same means.
+        const bool bytes = !EkIsHalfFloatFrame((*squares)[0].object);
+        CEkGpuEffectProgram& program = bytes ? m_byteHalvingProgram : m_halvingProgram;
+        CXraSampler* sampler = bytes ? m_nearestSampler.Get() : m_linearSampler.Get();
         const int32_t variant = EkGpuEffectVariant(next[0].object);
-        if (!m_halvingProgram.build(variant))
+        if (!program.build(variant))
             return EkErrUnexpected;
         SEkGpuEffectPass pass;
-        pass.pipeline = m_halvingProgram.pipeline(variant);
-        pass.bindings = {
-            SXraShaderResourceBinding::MakeTexture(
-                0, XraStageFragmentBit, (*squares)[0].object->GetTexture(), m_linearSampler.Get()),
-            SXraShaderResourceBinding::MakeTexture(
-                1, XraStageFragmentBit, (*squares)[1].object->GetTexture(), m_linearSampler.Get())};
+        pass.pipeline = program.pipeline(variant);
+        pass.bindings = {SXraShaderResourceBinding::MakeTexture(
+                             0, XraStageFragmentBit, (*squares)[0].object->GetTexture(), sampler),
+                         SXraShaderResourceBinding::MakeTexture(
+                             1, XraStageFragmentBit, (*squares)[1].object->GetTexture(), sampler)};
         pass.vertices =
             EkStandardQuad(commonPrograms(), variant, (*squares)[0].object->GetTexture());
         pass.target = next[0].object->GetTexture();

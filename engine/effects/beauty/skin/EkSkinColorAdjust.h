@@ -61,6 +61,7 @@ private:
 
     CEkGpuEffectProgram m_sampleProgram;
     CEkGpuEffectProgram m_halvingProgram;
+    CEkGpuEffectProgram m_byteHalvingProgram;
     CEkGpuEffectProgram m_adjustProgram;
     CXraRef<CXraSampler> m_nearestSampler;
     CXraRef<CXraSampler> m_linearSampler;

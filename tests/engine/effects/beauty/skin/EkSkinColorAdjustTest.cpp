@@ -443,6 +443,72 @@ TEST_F(EkSkinColorAdjustTest, OneDrawHalvesEachCheekIntoItsOwnTarget)
     }
 }
 
+TEST_F(EkSkinColorAdjustTest, EveryHalvingTexelIsTheMeanOfItsBlock)
+{
+    // Both halving programs (filtered, and fetching the texels of 8-bit
+    // squares) give each texel the mean of the 2 x 2 block it covers, the
+    // first cheek's in the first target and the second's in the other, for
+    // squares stored either way up. Blocks differ by 20/255 or more, so a
+    // block picked from the wrong place is seen.
+    const int32_t side = 4;
+    EkRgbaImage first(size_t(side) * side * 4), second(first.size());
+    for (int32_t y = 0; y < side; ++y)
+        for (int32_t x = 0; x < side; ++x)
+            for (int32_t c = 0; c < 4; ++c) {
+                const size_t at = (size_t(y) * side + size_t(x)) * 4 + size_t(c);
+                first[at] = c == 3 ? 1.0f : float(40 * x + 10 * y + 3 * c) / 255.0f;
+                second[at] = c == 3 ? 1.0f : 1.0f - first[at];
+            }
+    const auto halved = [&](const EkRgbaImage& square) {
+        EkRgbaImage means(size_t(side / 2) * (side / 2) * 4, 0.0f);
+        for (int32_t y = 0; y < side; ++y)
+            for (int32_t x = 0; x < side; ++x)
+                for (size_t c = 0; c < 4; ++c)
+                    means[(size_t(y / 2) * (side / 2) + size_t(x / 2)) * 4 + c] +=
+                        square[(size_t(y) * side + size_t(x)) * 4 + c] / 4.0f;
+        return means;
+    };
+    const EkRgbaImage expected[2] = {halved(first), halved(second)};
+    const CXraRef<CXraSampler> linear = EkEffectSampler(0, XraFilterLinear, XraAddressClampToEdge);
+    const CXraRef<CXraSampler> nearest =
+        EkEffectSampler(0, XraFilterNearest, XraAddressClampToEdge);
+    const struct {
+        const char* fragment;
+        int32_t format;
+        CXraSampler* sampler;
+    } cases[] = {{"SkinColorHalvingPair", EK_PIXFMT_TEXTURE_RGBA8, linear.Get()},
+                 {"SkinColorHalvingPair", EK_PIXFMT_TEXTURE_RGBA16F, linear.Get()},
+                 {"SkinColorByteHalvingPair", EK_PIXFMT_TEXTURE_RGBA8, nearest.Get()}};
+    for (const auto& c : cases)
+        for (const bool bottomUp : {true, false}) {
+            SEkGpuProgramDesc desc = EkGpuProgram("DrawIdentityTexture2DCommon", c.fragment);
+            desc.targetCount = 2;
+            CEkGpuEffectProgram program(desc);
+            // The halvings draw into half floats.
+            ASSERT_TRUE(program.build(1)) << c.fragment;
+            IEkVideoFrame* squares[2] = {gpuFrame(c.format, {side, side, 0, 0}, first, bottomUp),
+                                         gpuFrame(c.format, {side, side, 0, 0}, second, bottomUp)};
+            IEkVideoFrame* targets[2] = {gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {2, 2, 0, 0}),
+                                         gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {2, 2, 0, 0})};
+            SEkGpuEffectPass pass;
+            pass.pipeline = program.pipeline(1);
+            for (uint32_t i = 0; i < 2; ++i)
+                pass.bindings.push_back(SXraShaderResourceBinding::MakeTexture(
+                    i, XraStageFragmentBit, squares[i]->GetTexture(), c.sampler));
+            pass.vertices =
+                EkStandardQuad(m_manager->GetCommonGpuPrograms(), 1, squares[0]->GetTexture());
+            pass.target = targets[0]->GetTexture();
+            pass.moreTargets = {targets[1]->GetTexture()};
+            pass.width = pass.height = 2;
+            ASSERT_EQ(EkRunGpuEffectPass(pass), EkOk) << c.fragment;
+            for (size_t i = 0; i < 2; ++i)
+                EkExpectPictureNear(picture(targets[i]), expected[i], 1.0f / 255.0f, false,
+                                    std::string(c.fragment) +
+                                        (bottomUp ? " bottom-up" : " top-down") + " target " +
+                                        std::to_string(i));
+        }
+}
+
 TEST_F(EkSkinColorAdjustTest, UnusableFacesGiveGrey)
 {
     // Another landmark scheme, and cheeks with nothing but shadows and
