@@ -19,6 +19,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// A freeze clip cut in two shows its one frame in both parts: the engine's
+// right part would play on from the cut.
+void keepFreezeFrame(const CKSVideoClip& left, CKSVideoClip& right)
+{
+    if (!left.isClipFreezeFrameEnabled())
+        return;
+    right.setFreezeFramePosition(left.getFreezeFramePosition());
+    right.setClipFreezeFrameEnabled(true);
+}
+
+} // namespace
+
 void CKSTrack::rebuild()
 {
     QByteArray snapshot;
@@ -128,6 +142,9 @@ bool CKSTrack::splitClip(unsigned index, int64_t position)
     // The engine's right part has the speed, curve half and trims of its
     // own stretch; everything else it takes from the left part.
     KSCopyClipProperties(*left, this, *right, true);
+    if (m_kind == VideoKind)
+        keepFreezeFrame(static_cast<const CKSVideoClip&>(*left),
+                        static_cast<CKSVideoClip&>(*right));
     // A fade belongs to the clip's own end: copied to both parts, the sound
     // would fade out and in again at a cut where it ran on before.
     left->setFadeOutDuration(0);

@@ -89,6 +89,26 @@ TEST_F(KSVideoTrackFreezeTest, FreezesTheFrameBetweenTheHalves)
     EXPECT_NE(moving, movingLater);
 }
 
+// A freeze clip cut in two stays one still picture: both parts show the
+// frozen frame, as the part after the cut did not.
+TEST_F(KSVideoTrackFreezeTest, SplittingAFreezeClipKeepsBothPartsStill)
+{
+    ASSERT_NE(track->appendClip(path), nullptr);
+    ASSERT_TRUE(track->insertFreezeFrameClip(0, 3 * kSecond));
+    const QImage frozen = manager->grabImageFromTimeline(timeline, 3 * kSecond + 200000, 1, 1, 0);
+    ASSERT_FALSE(frozen.isNull());
+
+    ASSERT_TRUE(track->splitClip(1, 5 * kSecond));
+    ASSERT_EQ(track->clipCount(), 4);
+    for (int index : {1, 2}) {
+        EXPECT_TRUE(clipAt(index)->isClipFreezeFrameEnabled()) << index;
+        EXPECT_EQ(clipAt(index)->getFreezeFramePosition(), 3 * kSecond) << index;
+    }
+    EXPECT_FALSE(clipAt(3)->isClipFreezeFrameEnabled());
+    for (int64_t at : {5 * kSecond + 200000, 6 * kSecond + 800000})
+        EXPECT_EQ(manager->grabImageFromTimeline(timeline, at, 1, 1, 0), frozen) << at;
+}
+
 // Under a speed curve the frame comes from the curve's mapping.
 TEST_F(KSVideoTrackFreezeTest, CurveSpeedMapsThroughTheCurve)
 {
