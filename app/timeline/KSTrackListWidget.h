@@ -161,6 +161,8 @@ private:
     bool pasteEffectRecord(const SKSClipRecord& record, int64_t timeMs);
 
     CKSTrackWidget* createRow(int kind, int row);
+    // The rows of the timeline, built anew (the work of reloadFromTimeline).
+    void rebuildRows(CKSTimeline* timeline);
     void connectNullRow(CKSTrackWidget* row);
     void emitIfCurClipChanged();
     // Undo (backwards) or redo through the history, then rebuild the rows.

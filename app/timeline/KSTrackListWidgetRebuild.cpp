@@ -9,6 +9,8 @@
 #include "app/timeline/KSTrackWidget.h"
 #include "app/timeline/KSVideoTrack.h"
 
+#include <QScrollBar>
+
 #include <algorithm>
 #include <set>
 #include <vector>
@@ -76,6 +78,16 @@ void CKSTrackListWidget::reloadFromTimeline(CKSTimeline* timeline)
 {
     if (!timeline)
         return;
+    // Taking the rows away scrolls the list to its top; the view goes back
+    // to the rows the user had scrolled to, where the edit undone was made.
+    const int scrolledTo = verticalScrollBar()->value();
+    rebuildRows(timeline);
+    executeDelayedItemsLayout();
+    verticalScrollBar()->setValue(scrolledTo);
+}
+
+void CKSTrackListWidget::rebuildRows(CKSTimeline* timeline)
+{
     // Every row built makes its last clip current, so the current clip's row
     // can bring it back only when no row is built after it: it is chosen
     // again by its place once all rows stand.

@@ -188,6 +188,37 @@ TEST_F(KSTrackListWidgetTest, AnUndoThatEmptiesAVideoTrackLeavesNoRowForIt)
     EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 1);
 }
 
+// On a project with more rows than the list shows, an undo or redo leaves
+// the view on the rows the user had scrolled to, not at the top.
+TEST_F(KSTrackListWidgetTest, UndoAndRedoKeepTheRowsScrolledTo)
+{
+    CKSVideoTrack* main = videoTrackWithClips(-1, {2000});
+    for (int uiIndex = 1; uiIndex <= 4; ++uiIndex)
+        videoTrackWithClips(uiIndex, {1000});
+    for (int uiIndex = 6; uiIndex <= 8; ++uiIndex) {
+        CKSAudioTrack* audio = timeline->appendAudioTrack();
+        audio->uiIndex = uiIndex;
+        audio->appendClip(media());
+    }
+    manager->saveCurrentOperator("before");
+    main->appendClipWithTrim(media(), 0, 1000 * kMsec);
+    manager->saveCurrentOperator("add clip");
+    list->reloadFromTimeline(timeline);
+    QCoreApplication::processEvents();
+    QScrollBar* bar = list->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0) << "the rows outgrow the list";
+    bar->setValue(bar->maximum());
+    const int scrolledTo = bar->value();
+    const int mainRowTop = list->visualItemRect(list->item(5)).top();
+
+    list->undo();
+    EXPECT_EQ(bar->value(), scrolledTo) << "after undo";
+    EXPECT_EQ(list->visualItemRect(list->item(5)).top(), mainRowTop);
+    list->redo();
+    EXPECT_EQ(bar->value(), scrolledTo) << "after redo";
+    EXPECT_EQ(list->trackAt(5), list->mainRow());
+}
+
 // An add that ends without a clip (a refused or cancelled drop) takes away
 // the row made for it; the rows below it are numbered again, so that the
 // next rebuild from the model still shows them.

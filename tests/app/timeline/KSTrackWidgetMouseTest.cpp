@@ -101,8 +101,8 @@ TEST_F(KSTrackWidgetMouseTest, FreeRowClipSnapsToItsNeighbour)
     row->rebuildClipWidgets();
     CKSClipWidget* first = row->clipWidgetAt(0);
     const QPoint from = middleOf(row->clipWidgetAt(1));
-    // 145 px left the clip's start comes within 8 px of the first clip's end.
-    KSDrag(row, from, from - QPoint(145, 0));
+    // 155 px left the clip's start comes within 8 px of the first clip's end.
+    KSDrag(row, from, from - QPoint(155, 0));
     ASSERT_EQ(free->clipCount(), 2);
     EXPECT_EQ(free->getClipByIndex(1)->getInPoint(), 2000 * kMsec);
     EXPECT_EQ(undoSteps("moveClip"), 1);
@@ -173,4 +173,44 @@ TEST_F(KSTrackWidgetMouseTest, PlacementRulesAndInsertLine)
     EXPECT_EQ(line.count(), 0);
     EXPECT_TRUE(video.isPlaceable());
     CKSTrackWidget::setCurClipWidget(nullptr);
+}
+
+// A clip dragged straight up or down into another row keeps its time at
+// every zoom: zoomed out, a pixel is seconds of a long project.
+TEST_F(KSTrackWidgetMouseTest, AClipDraggedToAnotherRowKeepsItsTime)
+{
+    mainRowWithClips({60000});
+    CKSVideoTrack* upperTrack = timeline->appendVideoTrack();
+    upperTrack->addClip(media(), 40000 * kMsec, 0, 1000 * kMsec);
+    CKSVideoTrack* lowerTrack = timeline->appendVideoTrack();
+    lowerTrack->addClip(media(), 4000 * kMsec, 0, 10000 * kMsec);
+    lowerTrack->addClip(media(), 20000 * kMsec, 0, 2000 * kMsec);
+    CKSTrackWidget* upper = addRow(Video, upperTrack);
+    CKSTrackWidget* lower = addRow(Video, lowerTrack);
+    // Frames per 80 px tick: 2.7, 0.53 and 0.09 px per frame.
+    const struct {
+        int frames;
+        CKSTrackWidget* from;
+        CKSTrack* to;
+        int dy;
+    } drags[] = {
+        {30, lower, upperTrack, -76}, {150, upper, lowerTrack, 76}, {900, lower, upperTrack, -76}};
+    for (const auto& drag : drags) {
+        KSSetTimelineScale(drag.frames);
+        upper->rebuildClipWidgets();
+        lower->rebuildClipWidgets();
+        CKSClipWidget* clip = drag.from->clipWidgetAt(0);
+        ASSERT_EQ(clip->getInPoint(), 4000) << drag.frames;
+        const QPoint press = middleOf(clip);
+        KSDrag(drag.from, press, press + QPoint(0, drag.dy));
+        // The widget stands on whole pixels: its time may move by less than
+        // one.
+        const double msecPerPixel = drag.frames * 1000.0 / 30 / 80;
+        std::vector<int64_t> starts;
+        for (unsigned i = 0; i < unsigned(drag.to->clipCount()); ++i)
+            starts.push_back(drag.to->getClipByIndex(i)->getInPoint() / kMsec);
+        EXPECT_TRUE(std::any_of(starts.begin(), starts.end(),
+                                [&](int64_t t) { return std::abs(t - 4000) <= msecPerPixel; }))
+            << drag.frames << " frames per tick: " << testing::PrintToString(starts);
+    }
 }
