@@ -306,13 +306,13 @@ void CKSTrackWidget::moveFreeClipWidget(CKSTrackWidget* dest, int x, int y)
     if (!c || !dest)
         return;
     if (dest->otherClipWidgetAtX(x, c))
-        c->move(x - 10, y);
+        c->move(x, y);
     else if (CKSClipWidget* before = dest->otherClipWidgetAtX(x - 8, c))
         c->move(before->x() + before->width() - 20, y);
     else if (CKSClipWidget* after = dest->otherClipWidgetAtX(x + c->width() + 12, c))
         c->move(after->x() + 20 - c->width(), y);
     else
-        c->move(x - 10, y);
+        c->move(x, y);
 }
 
 void CKSTrackWidget::insertIntoMainTrack(CKSTrackWidget* dest, int x)
@@ -469,11 +469,14 @@ void CKSTrackWidget::dragCurrentClip(QMouseEvent* event)
             break;
         }
     }
+    // The clip keeps its place under the pointer, on the frame grid: a drag
+    // straight up or down leaves its time as it was.
     const double perFrame = std::max(double(s_tickSpacingPx) / s_tickFrames, 1.0);
     const int raw = pressClipPos.x() + (event->pos().x() - pressPos.x());
-    const int x = std::max(int(std::ceil(raw / perFrame - 1) * perFrame +
-                               std::fmod(double(s_timeZeroX), perFrame) - 10),
-                           s_timeZeroX - 10);
+    // Where a clip at time zero begins: its left handle, 10 px before it.
+    const int gridZero = s_timeZeroX - 10;
+    const int x = std::max(
+        int(std::lround(gridZero + std::round((raw - gridZero) / perFrame) * perFrame)), gridZero);
     if (hoverWidget) {
         const QPoint shown = pressClipPos + (event->pos() - pressPos);
         QWidget* parent = hoverWidget->parentWidget();
