@@ -126,11 +126,13 @@ bool CEkStagedOutputFile::create()
     discard();
     const std::string destination = stagedUtf8(m_destination);
     const SPathParts parts = splitPath(destination);
+    // A destination whose own name the file system refuses could never be
+    // renamed into: refused now, not after the whole export.
+    int error = parts.stem.size() + parts.extension.size() > NAME_MAX ? ENAMETOOLONG : EEXIST;
     // Hidden, in the destination's folder (so the final rename stays on one
     // file system), keeping the extension for tools that look at names.
     const std::string stem =
         stemFitting(parts.stem, 1 + sizeof(kStagingMark) - 1 + kTagLength + parts.extension.size());
-    int error = EEXIST;
     for (int attempt = 0; attempt < 16 && error == EEXIST; ++attempt) {
         const std::string candidate =
             parts.folder + "." + stem + kStagingMark + randomTag() + parts.extension;
