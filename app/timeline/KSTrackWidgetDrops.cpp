@@ -175,7 +175,14 @@ void CKSTrackWidget::dragEnterEvent(QDragEnterEvent* event)
         emit clipAddStateChanged(AddIdle);
     }
     else {
+        const CKSClipWidget* before = s_curClipWidget;
         emit addClip(info);
+        // A clip made on the main row starts out at time 0, outside the row's
+        // sequence: the first move inserts it at the pointer, as it does a
+        // clip brought in from another row, instead of swapping it with
+        // the clip under the pointer.
+        if (isMainTrack && s_curClipWidget != before && isVideoKind(s_curClipWidget))
+            enteredNewRow = true;
     }
     event->acceptProposedAction();
 }

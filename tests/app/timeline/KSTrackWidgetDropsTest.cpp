@@ -135,7 +135,7 @@ TEST(KSTrackWidgetDropsTest, UnderXvfbWithAWindowManager)
 {
     if (KSInXvfbChild())
         GTEST_SKIP() << "the child runs the cases";
-    KSRunXvfbChildren("KSTrackWidgetDrops.*", 8, true);
+    KSRunXvfbChildren("KSTrackWidgetDrops.*", 9, true);
 }
 
 // A second effect dropped on a clip replaces the first; each drop is
@@ -317,6 +317,49 @@ TEST_F(KSTrackWidgetDrops, AnUnreadableFirstFileLeavesTheTimelineEmpty)
     EXPECT_EQ(current->getVideoTrackByIndex(1)->clipCount(), 1);
     EXPECT_EQ(mainRow()->clipWidgets().size(), 1);
     EXPECT_EQ(steps(), QStringList({"Create timeline", "createClip"}));
+}
+
+// A clip dragged from the browser straight onto the main row goes where the
+// pointer lets it go: past the last clip after it, whatever the last clip's
+// length, and over the first half of a clip before that clip.
+TEST_F(KSTrackWidgetDrops, AClipDroppedOnTheMainRowGoesWhereThePointerIs)
+{
+    struct SDropCase {
+        const char* title;
+        int64_t lastLength;
+        int64_t dropAt;
+        int droppedIndex;
+    };
+    const SDropCase cases[] = {
+        {"past a short last clip", 500, 5200, 2},
+        {"past a long last clip", 6000, 10500, 2},
+        {"over the first half of the last clip", 6000, 5000, 1},
+        {"over the first half of the first clip", 500, 1000, 0},
+    };
+    for (const SDropCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        TearDown();
+        SetUp();
+        showMainTrack({4000, c.lastLength});
+        fitRulerToContent();
+        const QString path = makeClip("dropped.mp4", 3, "320x240");
+        EXPECT_TRUE(dropItem(mainRow(), record(KSItemVideo, path.toStdString(), 2970000, "dropped"),
+                             rowPointAt(c.dropAt)));
+        CKSVideoTrack* main = timeline->getVideoTrackByIndex(1);
+        ASSERT_EQ(main->clipCount(), 3);
+        for (int i = 0; i < 3; ++i) {
+            const bool dropped = main->getClipByIndex(unsigned(i))->currentPath.toQString() == path;
+            EXPECT_EQ(dropped, i == c.droppedIndex) << "clip " << i;
+        }
+        const QList<CKSClipWidget*> widgets = mainRow()->clipWidgets();
+        ASSERT_EQ(widgets.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(widgets[i]->getInPoint(),
+                      main->getClipByIndex(unsigned(i))->getInPoint() / 1000)
+                << "clip " << i;
+        }
+        EXPECT_EQ(steps(), QStringList({"createClip"}));
+    }
 }
 
 // Payloads that name no live drag record are not read: no floating clip, no
