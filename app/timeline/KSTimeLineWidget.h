@@ -249,6 +249,9 @@ private:
     int needleLineXFor(int64_t time) const;
     int toolbarHeight() const;
     void moveNeedleTo(int x);
+    // After an edit that shortened the timeline under the needle: the
+    // needle stands at the new end, so the player shows no time past it.
+    void keepNeedleWithinTimeline();
     void autoScrollAt(int x);
     void stopAutoScroll();
     CKSTimeline* currentTimeline() const;

@@ -71,6 +71,7 @@ QAction* CKSTimeLineWidget::findMenuAction(const QString& text) const
 
 void CKSTimeLineWidget::reselect()
 {
+    keepNeedleWithinTimeline();
     emit setCurrentTimeline(m_timeline.data(), needleEdgeTime() * 1000);
 }
 

@@ -73,6 +73,15 @@ void CKSTimeLineWidget::setNeedleTime(int64_t time)
     updateEditButtons();
 }
 
+void CKSTimeLineWidget::keepNeedleWithinTimeline()
+{
+    if (!m_timeline)
+        return;
+    const int64_t end = m_timeline->getDuration() / 1000;
+    if (needleEdgeTime() > end)
+        setNeedleTime(end);
+}
+
 void CKSTimeLineWidget::seekToTime(int64_t time)
 {
     if (!m_timeline)
@@ -301,6 +310,7 @@ void CKSTimeLineWidget::onUpdateTrack()
 {
     if (m_identifying)
         return;
+    keepNeedleWithinTimeline();
     emit setCurrentTimeline(m_timeline.data(), needleEdgeTime() * 1000);
     emit signalTimelineUpdate(m_timeline.data(), CKSTrackWidget::curClipWidget());
 }

@@ -129,6 +129,45 @@ TEST_F(KSTimeLineWidgetNeedleTest, FrameStepsAndEditPointJumps)
     EXPECT_EQ(panel->getNeedleTime(), 33000);
 }
 
+// An edit that leaves the timeline shorter than the needle's time pulls the
+// needle back to the new end, and the player is shown that time; a needle
+// the edit leaves within the timeline stays where it was.
+TEST_F(KSTimeLineWidgetNeedleTest, AnEditThatShortensTheTimelinePullsTheNeedleBackToItsEnd)
+{
+    struct SEditCase {
+        const char* title;
+        int64_t needle;
+        bool cut;
+        int64_t needleAfter;
+    };
+    const SEditCase cases[] = {
+        {"deleting the clip under the needle", 2500, false, 1000},
+        {"cutting the clip under the needle", 2500, true, 1000},
+        {"deleting the last clip, the needle before it", 600, false, 600},
+    };
+    for (const SEditCase& c : cases) {
+        SCOPED_TRACE(c.title);
+        TearDown();
+        SetUp();
+        showMainTrack({1000, 2000});
+        panel->seekToTime(c.needle * 1000);
+        QSignalSpy shown(panel.get(), &CKSTimeLineWidget::setCurrentTimeline);
+        CKSClipWidget* last = panel->trackListWidget()->mainRow()->clipWidgets().last();
+        last->setSelected(true);
+        CKSTrackWidget::setCurClipWidget(last);
+        if (c.cut)
+            panel->cutClip();
+        else
+            panel->on_btn_del_clicked();
+        ASSERT_EQ(timeline->getDuration(), 1000 * kMsec);
+        EXPECT_EQ(panel->needleTime(), c.needleAfter);
+        EXPECT_EQ(panel->getNeedleTime(), c.needleAfter * 1000);
+        EXPECT_EQ(panel->needle()->x(), xOf(c.needleAfter) - 5);
+        ASSERT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown.last().at(1).value<int64_t>(), c.needleAfter * 1000);
+    }
+}
+
 TEST_F(KSTimeLineWidgetNeedleTest, TheToolbarFollowsTheSelectionAndTheNeedle)
 {
     showMainTrack({1000, 4000});
