@@ -55,6 +55,9 @@ QString failureText(int resultCode, const QString& errorText)
         return CKSExportDialog::tr("Export failed: the file cannot be created");
     case EkCompileSourceFailed:
         return CKSExportDialog::tr("Export failed: cannot read %1").arg(errorText);
+    case EkCompileFrameFailed:
+        return CKSExportDialog::tr("Export failed: the pictures of %1 could not be made")
+            .arg(errorText);
     default:
         return CKSExportDialog::tr("Export failed: the file cannot be written");
     }

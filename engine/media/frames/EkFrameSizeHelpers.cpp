@@ -65,6 +65,27 @@ SEkVideoResolution EkScaleVideoResolution(const SEkVideoResolution& video,
     return scaled;
 }
 
+SEkVideoResolution EkHalveToArea(const SEkVideoResolution& video, uint64_t largestArea)
+{
+    SEkVideoResolution halved = video;
+    if (halved.proxyScale.num <= 0 || halved.proxyScale.den <= 0)
+        halved.proxyScale = {1, 1};
+    bool changed = false;
+    while (largestArea > 0 && uint64_t(halved.imageWidth) * halved.imageHeight > largestArea &&
+           (halved.imageWidth > 1 || halved.imageHeight > 1)) {
+        halved.imageWidth = (halved.imageWidth + 1) / 2;
+        halved.imageHeight = (halved.imageHeight + 1) / 2;
+        halved.proxyScale.den *= 2;
+        changed = true;
+    }
+    return changed ? halved : video;
+}
+
+uint64_t EkLargestOwnPictureArea(uint32_t processorPoolBytes)
+{
+    return processorPoolBytes / (3u * 4u);
+}
+
 uint32_t EkComputeFramePoolBudget(int32_t componentKind, uint32_t engineFlags)
 {
     const bool anyLargeSize = engineFlags & (EkFramePool16K | EkFramePool8K | EkFramePool4K);

@@ -25,6 +25,16 @@ SEkFrameSize EkComputeImageUploadSize(const SEkVideoResolution& video);
 SEkVideoResolution EkScaleVideoResolution(const SEkVideoResolution& video,
                                           const SEkRational& proxyScale);
 
+// The size halved, and its proxy scale with it, until it has at most
+// `largestArea` pixels (0 for no limit): the same picture at a half, a
+// quarter... of the resolution. Odd sides round up.
+SEkVideoResolution EkHalveToArea(const SEkVideoResolution& video, uint64_t largestArea);
+
+// The most pixels of a clip's picture worked on at its own size that a
+// video processor's frame pool of that many bytes holds: its upload, its
+// copy at that size and an effect's output at once, four bytes a pixel.
+uint64_t EkLargestOwnPictureArea(uint32_t processorPoolBytes);
+
 // Engine resolution flags that size the frame pools.
 enum EkFramePoolResolutionFlags : uint32_t {
     EkFramePool4K = 0x4,

@@ -38,6 +38,8 @@ enum EkStreamingComponentEventType : uint16_t {
     EkFileWriterSourceFailureEventType = 1006,
     // A source's content ends before the end of the export.
     EkFileWriterInputEndEventType = 1007,
+    // Posted by the file writer to itself: a frame could not be made.
+    EkFileWriterFrameFailureEventType = 1008,
     EkVideoProcessorCleanupEffectContextEventType = 1006,
     EkVideoSourceStartPlaybackEventType = 1011,
     EkVideoSourcePauseEventType = 1012,
@@ -171,8 +173,9 @@ public:
     const int64_t time;
 };
 
-// 1006 (source failure, with the file that failed) and 1007 (the stream
-// time where the sources' content ends) to the file writer.
+// 1006 (source failure, with the file that failed), 1007 (the stream time
+// where the sources' content ends) and 1008 (a frame of the file's clip that
+// could not be made) to the file writer.
 class CEkFileWriterSourceEvent : public CEkEvent {
 public:
     CEkFileWriterSourceEvent(int32_t type, const CEkString& path, int64_t time)

@@ -184,6 +184,9 @@ public:
 
     // Bytes of frame memory a component (EkFramePoolComponent) may hold.
     uint32_t componentMemoryBudget(int32_t kind) const;
+    // While compiling: the export fails, naming the file of the clip whose
+    // frame could not be made (any thread).
+    void failCompileForFrame(const CEkString& path);
     // EK_ENGINE_POOL_SIZE_IN_BYTE as read at construction; 0 when unset.
     uint32_t poolSize() const { return m_poolSize; }
 

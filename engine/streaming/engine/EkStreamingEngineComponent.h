@@ -73,6 +73,9 @@ public:
     // A media source failed while compiling (GUI thread); the path names the
     // file that failed, empty when no one file did.
     virtual void notifySourceFailure(const CEkString&) {}
+    // A frame of the file's clip could not be made while compiling (any
+    // thread).
+    virtual void notifyFrameFailure(const CEkString&) {}
     // The sources deliver nothing after this stream time: the export ends
     // there (GUI thread).
     virtual void notifyInputEnd(int64_t) {}

@@ -93,6 +93,12 @@ void CEkStreamingEngine::failCompileForSource(const CEkString& path)
         m_components.fileWriter->notifySourceFailure(path);
 }
 
+void CEkStreamingEngine::failCompileForFrame(const CEkString& path)
+{
+    if (state() == EkStreamingEngineCompiling && m_components.fileWriter)
+        m_components.fileWriter->notifyFrameFailure(path);
+}
+
 void CEkStreamingEngine::onStatus(const CEkStreamingStatusEvent& status)
 {
     const bool stopping = m_stateManager->isStopping();

@@ -130,6 +130,10 @@ private:
     void onNestedLink(int64_t streamingNumber, int64_t parentSequence, int64_t childSequence,
                       int32_t trackIndex);
     void processSourceFrame(CEkVideoProcessorNotifyFrameEvent& event);
+    // A decoded frame of the clip on the track could not be prepared: while
+    // compiling, the export fails naming the clip's file.
+    void failCompileForUnmadeFrame(CEkStreamingTimeline* timeline, int32_t track,
+                                   int64_t streamTime);
     // A black frame to the engine (and to the host callback when asked), or,
     // without one, the next frame asked for.
     void deliverBlackFrame(const SEkVideoResolution& resolution, int64_t time,

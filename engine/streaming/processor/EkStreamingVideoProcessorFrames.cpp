@@ -9,10 +9,11 @@
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/streaming/engine/EkStreamingEngine.h"
 #include "engine/streaming/engine/EkStreamingOperation.h"
-#include "engine/streaming/processor/EkStreamingVideoFrameInfo.h"
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/graph/EkStreamingVideoGraph.h"
+#include "engine/streaming/processor/EkStreamingVideoFrameInfo.h"
 #include "engine/streaming/processor/EkStreamingVideoProcessorEvents.h"
+#include "engine/streaming/timeline/EkStreamingClip.h"
 #include "engine/streaming/timeline/EkStreamingSection.h"
 #include "engine/streaming/timeline/EkStreamingTimeline.h"
 
@@ -233,6 +234,15 @@ void CEkStreamingVideoProcessor::deliverIfMainGraphReady(int64_t streamingNumber
     deliverRoot(main, main->streamTime(), nullptr, nullptr, fences);
 }
 
+void CEkStreamingVideoProcessor::failCompileForUnmadeFrame(CEkStreamingTimeline* timeline,
+                                                           int32_t track, int64_t streamTime)
+{
+    // The preview keeps its pace with a black frame in its place; an export
+    // would hold black where the clip belongs, and fails naming the file.
+    if (const CEkStreamingClip* clip = timeline->findClipAtTime(track, streamTime))
+        m_engine->failCompileForFrame(clip->filePath);
+}
+
 void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrameEvent& event)
 {
     CEkVideoFrameRef source;
@@ -297,6 +307,8 @@ void CEkStreamingVideoProcessor::processSourceFrame(CEkVideoProcessorNotifyFrame
         *prepared.receive() =
             prepareSourceFrame(source.get(), graph->timeline(), auxiliary,
                                graph->outputResolution(), *description, graph->streamTime());
+        if (source && !prepared && !seek)
+            failCompileForUnmadeFrame(graph->timeline(), track, graph->streamTime());
     }
     if (!seek && (flags & EkRequestHostSourceFrames))
         deliverHostFrame(prepared.get(), event.clipTime);

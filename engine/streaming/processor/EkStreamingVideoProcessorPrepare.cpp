@@ -13,6 +13,7 @@
 #include "engine/project/EkClipCallback.h"
 #include "engine/render/frames/EkVideoFrameFences.h"
 #include "engine/render/image/EkPixelFormat.h"
+#include "engine/streaming/engine/EkStreamingEngine.h"
 #include "engine/streaming/graph/EkStreamingGraphFrames.h"
 #include "engine/streaming/processor/EkConvertSourceVideoFrame.h"
 #include "engine/streaming/processor/EkPositionVideoFrame.h"
@@ -49,8 +50,10 @@ SEkPositionRecord positionRecordOf(const CEkSourceVideoFrameDesc& description)
 }
 
 // The frame's own geometry at the target's proxy scale, for clips the
-// graph positions itself.
-SEkVideoResolution ownGeometry(IEkVideoFrame* frame, const SEkVideoResolution& target)
+// graph positions itself; halved until it has at most `largestArea` pixels,
+// which the frame pool holds.
+SEkVideoResolution ownGeometry(IEkVideoFrame* frame, const SEkVideoResolution& target,
+                               uint64_t largestArea)
 {
     SEkImagePosition rect;
     frame->GetImagePosition(&rect);
@@ -69,7 +72,7 @@ SEkVideoResolution ownGeometry(IEkVideoFrame* frame, const SEkVideoResolution& t
         own.proxyScale = {1, 1};
         own = EkScaleVideoResolution(own, target.proxyScale);
     }
-    return own;
+    return EkHalveToArea(own, largestArea);
 }
 
 } // namespace
@@ -116,7 +119,9 @@ IEkVideoFrame* CEkStreamingVideoProcessor::prepareSourceFrame(
 
     IEkVideoFrame* prepared = nullptr;
     if (description.rawFirst) {
-        target = ownGeometry(onGpu, target);
+        target = ownGeometry(
+            onGpu, target,
+            EkLargestOwnPictureArea(m_engine->componentMemoryBudget(EkFramePoolVideoProcessor)));
         if (description.flags & EkSourceFrameImageClip)
             return EkRenderFrameUpright(onGpu, manager, allocator);
         return takeResult(

@@ -1,5 +1,7 @@
 #include "engine/streaming/source/EkClipReadSize.h"
 
+#include "engine/media/frames/EkFrameSizeHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -20,8 +22,16 @@ SEkVideoResolution EkClipReadSize(const SEkVideoStreamInfo& stream, int32_t extr
     size.imageWidth = uint32_t(quarterTurned ? stream.height : stream.width);
     size.imageHeight = uint32_t(quarterTurned ? stream.width : stream.height);
     size.imagePAR = stream.pixelAspectRatio;
-    if (!drawing.fittedOnly || size.imageWidth == 0 || size.imageHeight == 0 ||
-        target.imageWidth == 0 || target.imageHeight == 0)
+    if (size.imageWidth == 0 || size.imageHeight == 0)
+        return size;
+    if (!drawing.fittedOnly) {
+        // A reduced picture is one of the whole: its proxy scale says how far.
+        SEkVideoResolution whole = size;
+        whole.proxyScale = {1, 1};
+        const SEkVideoResolution reduced = EkHalveToArea(whole, drawing.largestOwnArea);
+        return reduced.imageWidth == size.imageWidth ? size : reduced;
+    }
+    if (target.imageWidth == 0 || target.imageHeight == 0)
         return size;
 
     // Shown sizes, square pixels: the stream's pixel aspect widens its coded

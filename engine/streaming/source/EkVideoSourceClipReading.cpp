@@ -362,5 +362,8 @@ CEkStreamingVideoSource::readSize(const SEkVideoTrackReaderState& state,
                          !state.needsHostFrames;
     if (description.flags & EkSourceFramePanAndScan)
         drawing.scan = description.scan;
+    if (m_engine)
+        drawing.largestOwnArea =
+            EkLargestOwnPictureArea(m_engine->componentMemoryBudget(EkFramePoolVideoProcessor));
     return EkClipReadSize(state.streamInfo, state.extraRotation, target, drawing);
 }

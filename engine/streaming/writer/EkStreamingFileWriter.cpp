@@ -119,6 +119,11 @@ void CEkStreamingFileWriter::notifySourceFailure(const CEkString& path)
     postEvent(this, new CEkFileWriterSourceEvent(EkFileWriterSourceFailureEventType, path, 0));
 }
 
+void CEkStreamingFileWriter::notifyFrameFailure(const CEkString& path)
+{
+    postEvent(this, new CEkFileWriterSourceEvent(EkFileWriterFrameFailureEventType, path, 0));
+}
+
 void CEkStreamingFileWriter::notifyInputEnd(int64_t time)
 {
     postEvent(this, new CEkFileWriterSourceEvent(EkFileWriterInputEndEventType, CEkString(), time));
@@ -189,10 +194,12 @@ void CEkStreamingFileWriter::componentEvent(CEkEvent* event)
             OnStreamEnded(false);
         break;
     case EkFileWriterSourceFailureEventType:
+    case EkFileWriterFrameFailureEventType:
         // The first failure names the file; the compile is already ending
         // when another one comes.
         if (m_result == EkCompileCompleted) {
-            m_result = EkCompileSourceFailed;
+            m_result = event->type() == EkFileWriterFrameFailureEventType ? EkCompileFrameFailed
+                                                                          : EkCompileSourceFailed;
             m_resultPath = static_cast<CEkFileWriterSourceEvent*>(event)->path;
         }
         ReportWriterError();

@@ -28,6 +28,9 @@ enum EkStreamingCompileResult : int32_t {
     EkCompileWriterStartRefused = 2,
     EkCompileFailed = 3,
     EkCompileSourceFailed = 4,
+    // A frame could not be made (the frame pools were full); the text names
+    // the clip's file.
+    EkCompileFrameFailed = 5,
 };
 
 // The export end of the engine on "File Writer Thread", made at the first
@@ -68,6 +71,8 @@ public:
     // and the path as its text. Handled on the writer's thread, where the
     // result lives.
     void notifySourceFailure(const CEkString& path) override;
+    // Likewise with result 5 for a frame that could not be made.
+    void notifyFrameFailure(const CEkString& path) override;
     // Video and audio past the time are not written: both streams end there.
     void notifyInputEnd(int64_t time) override;
 

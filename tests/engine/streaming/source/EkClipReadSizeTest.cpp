@@ -1,5 +1,7 @@
 #include "engine/streaming/source/EkClipReadSize.h"
 
+#include "engine/media/frames/EkFrameSizeHelpers.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,5 +74,38 @@ TEST(EkClipReadSize, FittedPicturesAreAskedAtTheirLargestDrawing)
         EXPECT_EQ(size.imageHeight, c.height) << c.name;
         EXPECT_EQ(size.imagePAR, c.stream.pixelAspectRatio) << c.name;
         EXPECT_EQ(size.proxyScale, (SEkRational{1, 2})) << c.name;
+    }
+}
+
+// A picture worked on at its own size is read whole while the video
+// processor's pool holds three of its frames; a larger one at a half, a
+// quarter... of its size, with that reduction as its proxy scale (a whole
+// picture keeps the target's, 1:2 here).
+TEST(EkClipReadSize, OwnPixelsAreReadAtASizeThePoolHolds)
+{
+    struct Case {
+        const char* name;
+        SEkVideoStreamInfo stream;
+        uint32_t poolFlags;
+        uint32_t width, height;
+        SEkRational proxy;
+    };
+    const Case cases[] = {
+        {"4K, pools of the 1080p class", streamOf(3840, 2160), 0, 3840, 2160, {1, 2}},
+        {"8K, pools of the 1080p class", streamOf(7680, 4320), 0, 3840, 2160, {1, 2}},
+        {"16K, pools of the 1080p class", streamOf(15360, 8640), 0, 3840, 2160, {1, 4}},
+        {"odd 8K sides round up", streamOf(7681, 4321), 0, 3841, 2161, {1, 2}},
+        {"8K turned upright", streamOf(7680, 4320, {1, 1}, 1), 0, 2160, 3840, {1, 2}},
+        {"8K, pools of the 4K class", streamOf(7680, 4320), EkFramePool4K, 3840, 2160, {1, 2}},
+        {"8K, pools of the 8K class", streamOf(7680, 4320), EkFramePool8K, 7680, 4320, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SEkClipDrawing ownPixels;
+        ownPixels.largestOwnArea = EkLargestOwnPictureArea(
+            EkComputeFramePoolBudget(EkFramePoolVideoProcessor, c.poolFlags));
+        const SEkVideoResolution size = EkClipReadSize(c.stream, 0, targetOf(1280, 720), ownPixels);
+        EXPECT_EQ(size.imageWidth, c.width) << c.name;
+        EXPECT_EQ(size.imageHeight, c.height) << c.name;
+        EXPECT_EQ(size.proxyScale, c.proxy) << c.name;
     }
 }
