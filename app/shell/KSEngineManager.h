@@ -258,6 +258,9 @@ public:
     // record.
     static QByteArray captionXml(CEkProjTrackCaption* caption);
     static QByteArray stickerXml(CEkProjTrackAnimatedSticker* sticker);
+    // An audio element that plays at the clip's speed, speed curve and pitch,
+    // for the record of the clip's detached sound.
+    static QByteArray soundSpeedXml(const CEkProjClip* clip);
     // The elements of the timeline effects of an effect, a filter or an
     // adjustment set, in order, for a record.
     static QByteArray timelineFxXml(const QVector<const CKSTimelineFilter*>& filters);

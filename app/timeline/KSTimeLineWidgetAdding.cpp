@@ -90,6 +90,12 @@ void markAsMedia(CKSClip* clip, const QString& path)
     CKSTimeLineWidget::applyDefaultClipEffects(clip);
 }
 
+// The clip at the index of the track; none without either.
+CKSClip* clipAt(CKSTrack* track, int index)
+{
+    return track && index >= 0 ? track->getClipByIndex(unsigned(index)) : nullptr;
+}
+
 } // namespace
 
 void CKSTimeLineWidget::applyDefaultClipEffects(CKSClip* clip)
@@ -331,13 +337,17 @@ void CKSTimeLineWidget::pasteItemRecord(const SKSAssetItemInfo& info, bool detac
             sourceTrack = row->track();
             sourceIndex = row->indexOfClipWidget(current);
         }
+        // The sound keeps step with the picture: it spans the clip and plays
+        // its stretch of the file at the clip's speed.
+        if (const CKSClip* source = clipAt(sourceTrack, sourceIndex)) {
+            record.length = current->getOutPoint() - current->getInPoint();
+            record.clipXml = CKSEngineManager::soundSpeedXml(source->engineClip());
+        }
     }
     if (m_trackList->pasteRecords(position, {record}, false, detach) <= 0)
         return;
     // Its sound now plays from the audio row: left on, it would play twice.
-    if (CKSClip* source = sourceTrack && sourceIndex >= 0
-                              ? sourceTrack->getClipByIndex(unsigned(sourceIndex))
-                              : nullptr)
+    if (CKSClip* source = clipAt(sourceTrack, sourceIndex))
         source->setVolume(0.0f);
     closeAdding(currentTimeline());
 }

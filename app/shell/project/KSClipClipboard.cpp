@@ -125,6 +125,17 @@ QByteArray CKSEngineManager::stickerXml(CEkProjTrackAnimatedSticker* sticker)
     return elementXml([sticker](QXmlStreamWriter& writer) { writeSticker(writer, sticker); });
 }
 
+QByteArray CKSEngineManager::soundSpeedXml(const CEkProjClip* clip)
+{
+    if (!clip)
+        return {};
+    return elementXml([clip](QXmlStreamWriter& writer) {
+        writer.writeStartElement(QStringLiteral("audio"));
+        KSWriteClipSpeed(writer, clip);
+        writer.writeEndElement();
+    });
+}
+
 void CKSEngineManager::readCaptionXml(const SKSClipRecord& record, CKSTrackCaption* caption)
 {
     // The attributes only: the attachments stay behind, so that a pasted

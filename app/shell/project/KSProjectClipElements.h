@@ -9,3 +9,6 @@ void KSReadVideoClipElement(QXmlStreamReader& reader, CKSTrack* track,
                             CKSEngineManager::ClipSnapshot* snapshot);
 void KSReadAudioClipElement(QXmlStreamReader& reader, CKSTrack* track,
                             CKSEngineManager::ClipSnapshot* snapshot);
+
+// The speed, speed curve and pitch attributes of the clip's element.
+void KSWriteClipSpeed(QXmlStreamWriter& writer, const CEkProjClip* clip);

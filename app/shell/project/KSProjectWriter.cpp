@@ -3,6 +3,7 @@
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/project/KSMissingMedia.h"
 #include "app/shell/project/KSProjectAttributes.h"
+#include "app/shell/project/KSProjectClipElements.h"
 #include "app/shell/project/KSProjectFxWriter.h"
 #include "app/shell/project/KSProjectPositioner.h"
 #include "app/shell/project/KSProjectValues.h"
@@ -69,9 +70,7 @@ void writeClipTrims(QXmlStreamWriter& writer, const CEkProjClip* clip)
 void writeClipAudio(QXmlStreamWriter& writer, const CEkProjClip* clip)
 {
     KSWriteReal(writer, "volume", leftGain(clip));
-    KSWriteReal(writer, "speed", clip->getSpeed());
-    KSWriteText(writer, "curvesSpeedString", clip->getClipVariableSpeedCurvesString().toQString());
-    KSWriteBool(writer, "keepAudioPitch", clip->getKeepPitch());
+    KSWriteClipSpeed(writer, clip);
     KSWriteInt(writer, "fadeInDuration", clip->getFadeInDuration());
     KSWriteInt(writer, "fadeOutDuration", clip->getFadeOutDuration());
 }
@@ -211,6 +210,13 @@ void writeTrackStickers(QXmlStreamWriter& writer, const CEkProjVideoTrack* track
 }
 
 } // namespace
+
+void KSWriteClipSpeed(QXmlStreamWriter& writer, const CEkProjClip* clip)
+{
+    KSWriteReal(writer, "speed", clip->getSpeed());
+    KSWriteText(writer, "curvesSpeedString", clip->getClipVariableSpeedCurvesString().toQString());
+    KSWriteBool(writer, "keepAudioPitch", clip->getKeepPitch());
+}
 
 void CKSEngineManager::writeTimelineVideoFx(QXmlStreamWriter& writer,
                                             const CKSTimelineFilter* filter)

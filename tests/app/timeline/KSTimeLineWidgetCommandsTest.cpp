@@ -438,6 +438,74 @@ TEST_F(KSTimeLineWidgetCommandsTest, DetachedSoundMovesToAnAudioRowAndLeavesTheC
     EXPECT_EQ(projectXml(), before);
 }
 
+// The detached sound plays the stretch of the file the clip plays, over the
+// clip's span, at the clip's speed, curve and pitch: otherwise it drifts out
+// of step with the picture.
+TEST_F(KSTimeLineWidgetCommandsTest, DetachedSoundFollowsTheClipsSpeed)
+{
+    // Speeds 1, 2, 1 over two equal segments of the timeline.
+    const QString curve = "(0,1)(0,1)(0.3333333333333333,1)(1,2)(0.6666666666666666,2)"
+                          "(1.3333333333333333,2)(2,1)(1.6666666666666667,1)(2,1)";
+    const struct {
+        double speed;
+        bool keepPitch;
+        QString curve;
+    } cases[] = {{1.0, false, {}}, {2.0, true, {}}, {0.5, false, {}}, {1.0, true, curve}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "speed " << c.speed << " curve " << !c.curve.isEmpty());
+        while (timeline->audioTrackCount() > 0)
+            timeline->removeAudioTrack(0);
+        while (timeline->videoTrackCount() > 1)
+            timeline->removeVideoTrack(1);
+        showMainTrack({6000, 4000});
+        CKSClip* clip = timeline->getVideoTrackByIndex(1)->getClipByIndex(1);
+        if (c.curve.isEmpty())
+            clip->changeSpeed(c.speed, c.keepPitch);
+        else
+            ASSERT_TRUE(clip->changeCurvesVariableSpeed(c.curve, c.keepPitch));
+        panel->trackListWidget()->reloadFromTimeline(timeline);
+        fitRulerToContent();
+        select(mainRow()->clipWidgets().last());
+        panel->findMenuAction("AVSplite")->trigger();
+
+        ASSERT_EQ(timeline->audioTrackCount(), 1);
+        CKSAudioTrack* audio = timeline->getAudioTrackByIndex(0);
+        ASSERT_EQ(audio->clipCount(), 1);
+        const CKSClip* sound = audio->getClipByIndex(0);
+        EXPECT_EQ(sound->getInPoint(), clip->getInPoint());
+        EXPECT_EQ(sound->getOutPoint(), clip->getOutPoint());
+        EXPECT_EQ(sound->getTrimIn(), clip->getTrimIn());
+        EXPECT_EQ(sound->getTrimOut(), clip->getTrimOut());
+        EXPECT_FLOAT_EQ(sound->getSpeed(), clip->getSpeed());
+        EXPECT_EQ(sound->getKeepAudioPitch(), c.keepPitch);
+        EXPECT_EQ(sound->getClipVariableSpeedCurvesString(),
+                  clip->getClipVariableSpeedCurvesString());
+    }
+}
+
+// A slowed sound is longer than its file: it needs a row with room for the
+// clip's whole span, not for the file's length.
+TEST_F(KSTimeLineWidgetCommandsTest, DetachedSlowSoundTakesARowWithRoomForTheClipsSpan)
+{
+    showMainTrack({6000, 10000});
+    CKSClip* clip = timeline->getVideoTrackByIndex(1)->getClipByIndex(1);
+    clip->changeSpeed(0.5, false);
+    fitRulerToContent();
+    ASSERT_NE(audioRowWithClip(20000, 22000), nullptr);
+    CKSAudioTrack* toneTrack = timeline->getAudioTrackByIndex(0);
+    select(mainRow()->clipWidgets().last());
+    panel->findMenuAction("AVSplite")->trigger();
+
+    ASSERT_EQ(toneTrack->clipCount(), 1);
+    EXPECT_EQ(toneTrack->getClipByIndex(0)->getInPoint(), 20000 * kMsec);
+    EXPECT_EQ(toneTrack->getClipByIndex(0)->getOutPoint(), 22000 * kMsec);
+    ASSERT_EQ(timeline->audioTrackCount(), 2);
+    CKSAudioTrack* soundTrack = timeline->getAudioTrackByIndex(1);
+    ASSERT_EQ(soundTrack->clipCount(), 1);
+    EXPECT_EQ(soundTrack->getClipByIndex(0)->getInPoint(), clip->getInPoint());
+    EXPECT_EQ(soundTrack->getClipByIndex(0)->getOutPoint(), clip->getOutPoint());
+}
+
 } // namespace
 
 namespace {
