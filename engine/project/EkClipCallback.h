@@ -62,6 +62,12 @@ public:
     virtual void getPropertyValue(CEkVariant* value, const CEkString& key) = 0;
     // 17: the file position shown at a timeline position.
     virtual int64_t getFilePositionForTimelinePosition(int64_t time) = 0;
+    // The file position heard at a timeline position of a clip under a speed
+    // curve, where the sound follows its own tempo ramp rather than the curve.
+    virtual int64_t getAudioFilePositionForTimelinePosition(int64_t time)
+    {
+        return getFilePositionForTimelinePosition(time);
+    }
 
 protected:
     ~SEkClipCallback() = default;

@@ -91,6 +91,10 @@ public:
     // The speed of the audio tuning effect over the clip, as keyframes of
     // (speed - 1) * 100; empty without a curve.
     EkFxKeyframeList buildTuningKeyframes() const;
+    // The file position the sound has reached at a timeline position when it
+    // plays at the tuning keyframes' speeds from the in point: the curve's
+    // own mapping where there are none.
+    int64_t getClipPosByTimelinePosForTuning(int64_t timelinePosition) const;
     // Ends the clip at a position inside it, the trim out following the
     // curve; the neighbours stay.
     bool changeOutPointKeepingTrimIn(int64_t timelinePosition);
@@ -142,6 +146,7 @@ public:
     bool getPositionerFxId(int64_t* id) override;
     void getPropertyValue(CEkVariant* value, const CEkString& key) override;
     int64_t getFilePositionForTimelinePosition(int64_t time) override;
+    int64_t getAudioFilePositionForTimelinePosition(int64_t time) override;
 
 protected:
     CEkProjClip(CEkProjTrack* track, int32_t clipType, int32_t objectType,

@@ -261,3 +261,8 @@ int64_t CEkProjClip::getFilePositionForTimelinePosition(int64_t time)
 {
     return getClipPosByTimelinePosForEngine(time);
 }
+
+int64_t CEkProjClip::getAudioFilePositionForTimelinePosition(int64_t time)
+{
+    return getClipPosByTimelinePosForTuning(time);
+}

@@ -229,6 +229,35 @@ EkFxKeyframeList CEkProjClip::buildTuningKeyframes() const
     return keyframes;
 }
 
+int64_t CEkProjClip::getClipPosByTimelinePosForTuning(int64_t timelinePosition) const
+{
+    // The tuning effect plays each segment as a straight ramp of the same
+    // area as the curve's, so the sound meets the picture at the keyframes
+    // only. A start inside a segment must take the ramp's position, or the
+    // sound would lag or lead for the rest of the clip.
+    const EkFxKeyframeList keyframes = buildTuningKeyframes();
+    if (keyframes.size() < 2)
+        return getClipPosByTimelinePosForEngine(timelinePosition);
+    const auto speedOf = [](const SEkFxParamVal& delta) {
+        return 1.0 + delta.floatValue() / 100.0;
+    };
+    const double t = double(timelinePosition - m_inPoint);
+    auto from = keyframes.begin();
+    double played = std::min(t, 0.0) * speedOf(from->second);
+    for (auto to = std::next(from); to != keyframes.end() && double(from->first) < t; from = to++) {
+        const double a = double(from->first);
+        const double b = double(to->first);
+        const double end = std::min(t, b);
+        const double startSpeed = speedOf(from->second);
+        const double endSpeed =
+            startSpeed + (speedOf(to->second) - startSpeed) * (end - a) / (b - a);
+        played += (end - a) * (startSpeed + endSpeed) / 2.0;
+    }
+    if (t > double(from->first))
+        played += (t - double(from->first)) * speedOf(from->second);
+    return EkSaturatedAdd(m_trimIn, EkRoundTime(played));
+}
+
 bool CEkProjClip::splitSpeedCurve(int64_t timelinePosition,
                                   std::unique_ptr<SEkSpeedCurveData>* left,
                                   std::unique_ptr<SEkSpeedCurveData>* right) const

@@ -35,7 +35,7 @@ void CEkStreamingAudioSource::lookAhead(SEkAudioTimelineState& state,
         const int64_t position =
             clip->effectiveIn == clip->sequenceIn
                 ? clip->trimIn
-                : std::max<int64_t>(0, clip->getFilePosition(clip->effectiveIn));
+                : std::max<int64_t>(0, clip->getAudioFilePosition(clip->effectiveIn));
         const int32_t index = reader->sliceIndexAt(position);
         if (index >= 0 && !reader->isSliceReady(index))
             reader->requestSlice(index, true);

@@ -38,7 +38,7 @@ int64_t playPosition(const SEkAudioTrackState& state, int64_t time)
 {
     if (state.clip->loopsAudio() && state.duration <= 0)
         return 0;
-    const int64_t position = state.clip->getFilePosition(time);
+    const int64_t position = state.clip->getAudioFilePosition(time);
     return loopsOverFile(state) && position >= state.duration ? position % state.duration
                                                               : position;
 }
@@ -120,7 +120,8 @@ bool CEkStreamingAudioSource::openReader(SEkAudioTrackState& state, int64_t time
     }
     // A first opening decodes one buffer to learn the real format and rate.
     EkAudioSamplesRef first;
-    if (EkFailed(reader->Seek(seekTarget(state, clip->getFilePosition(time)), kOpeningFlags)) ||
+    if (EkFailed(
+            reader->Seek(seekTarget(state, clip->getAudioFilePosition(time)), kOpeningFlags)) ||
         EkFailed(reader->ReadSamples(first.receive(), kOpeningFlags)) || !first) {
         returnReader(reader.get());
         return false;

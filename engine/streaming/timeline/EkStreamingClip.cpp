@@ -65,3 +65,10 @@ int64_t CEkStreamingClip::getFilePosition(int64_t streamTime) const
         return filePositionAt(*this, streamTime - sequenceIn);
     return filePositionAt(*this, roundedOffset(double(streamTime - sequenceIn) * speed));
 }
+
+int64_t CEkStreamingClip::getAudioFilePosition(int64_t streamTime) const
+{
+    if (callback && curveVariableSpeed && !isFreezeFrameEnabled())
+        return callback->getAudioFilePositionForTimelinePosition(streamTime);
+    return getFilePosition(streamTime);
+}

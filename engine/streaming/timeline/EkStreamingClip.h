@@ -28,6 +28,9 @@ public:
     // times outside the clip, as in a transition's overlap, extrapolate with
     // the speed in force at that end.
     int64_t getFilePosition(int64_t streamTime) const;
+    // The position in the clip's file heard at a stream time: under a speed
+    // curve the sound follows its tuning ramp, elsewhere the picture.
+    int64_t getAudioFilePosition(int64_t streamTime) const;
     // A property of the project clip; invalid without a callback.
     CEkVariant propertyValue(const char* key) const;
 

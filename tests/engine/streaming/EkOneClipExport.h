@@ -14,7 +14,7 @@
 #include <functional>
 #include <string>
 
-// The first `duration` microseconds of `clip` on a timeline of width x
+// `duration` microseconds of `clip` from `start` on a timeline of width x
 // height at 25 frames a second, written to `output` at that height with the
 // export's configuration and compile flags, after `prepare` has dressed the
 // clip; `finished` runs once the export has ended, while the engine still
@@ -25,7 +25,7 @@ inline int32_t EkExportOneClip(const std::string& clip, int width, int height,
                                const std::function<bool(CEkProjVideoClip*)>& prepare,
                                const EkVariantMap& configuration = {}, int64_t duration = 1000000,
                                uint32_t compileFlags = 0,
-                               const std::function<void()>& finished = {})
+                               const std::function<void()>& finished = {}, int64_t start = 0)
 {
     struct SExportEnd : CEkDummyStreamingContextCallback {
         void onCompileCompleted(CEkProjTimeline*, bool, int32_t code, const CEkString&,
@@ -53,9 +53,10 @@ inline int32_t EkExportOneClip(const std::string& clip, int width, int height,
             track->release();
         }
         context->setCustomCompileVideoHeight(height);
-        started = videoClip && prepare(videoClip) &&
-                  context->compileTimeline(timeline, 0, duration, CEkString(output.c_str()), 256, 1,
-                                           1.0f, configuration, compileFlags);
+        started =
+            videoClip && prepare(videoClip) &&
+            context->compileTimeline(timeline, start, start + duration, CEkString(output.c_str()),
+                                     256, 1, 1.0f, configuration, compileFlags);
         while (started && !end.completed)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (started && finished)
