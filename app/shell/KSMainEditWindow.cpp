@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <malloc.h>
+
 namespace {
 constexpr int kTitleBarHeight = 40;
 constexpr int kAutoSaveIntervalMs = 15000;
@@ -120,6 +122,10 @@ CKSMainEditWindow::~CKSMainEditWindow()
     m_engineManager = nullptr;
     CKSHttpGetEffectManager::release();
     delete m_menuBar;
+    // The closed engine's threads freed their frames and buffers, but malloc
+    // keeps those pages in its arenas; without this every reopened draft
+    // would add the previous engine's peak to the resident size.
+    malloc_trim(0);
 }
 
 void CKSMainEditWindow::resumeDraft(const QString& name, const QString& id)

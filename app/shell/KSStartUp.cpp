@@ -8,6 +8,18 @@
 #include <QStandardPaths>
 #include <QTranslator>
 
+#include <malloc.h>
+
+#include <algorithm>
+#include <thread>
+
+void KSLimitMallocArenas()
+{
+    // One arena per processor still lets as many threads allocate at once
+    // as can run at once.
+    mallopt(M_ARENA_MAX, int(std::max(1u, std::thread::hardware_concurrency())));
+}
+
 QString ApplicationDirPath()
 {
     return QCoreApplication::applicationDirPath();

@@ -10,6 +10,14 @@ class QTranslator;
 // The start-up pieces of the editor process, each safe on missing input:
 // a missing style sheet, translation or font keeps the toolkit's defaults.
 
+// Caps malloc's arenas at the processor count; called first in main, as
+// glibc fixes its limit once the ninth arena is made. Unlimited, glibc gives
+// each new thread an arena of its own, up to eight per processor, and each
+// arena keeps what its threads freed (at its end up to the media allocator
+// policy's 64 MiB): the engine's threads, made anew with each edit window,
+// spread their frames over dozens of arenas that each keep their own.
+void KSLimitMallocArenas();
+
 // The folder of the executable.
 QString ApplicationDirPath();
 // The speech captions' working folder, created with its parents when missing.

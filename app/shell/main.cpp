@@ -22,6 +22,7 @@
 
 int main(int argc, char** argv)
 {
+    KSLimitMallocArenas();
     KSInstallCrashHandler(
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toLocal8Bit().constData());
     KSInstallEndSignalHandler();

@@ -19,11 +19,19 @@
 #include <QToolTip>
 #include <QTranslator>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
-
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -194,6 +202,64 @@ TEST(KSStartUp, TheInterfaceFontResolvesToAnInstalledCjkFont)
     font.setFamily(kKSInterfaceFontFamily);
     EXPECT_EQ(QFontInfo(font).family(), "WenQuanYi Micro Hei");
     EXPECT_EQ(KSSubstituteInterfaceFont(), "WenQuanYi Micro Hei") << "substituted once";
+}
+
+// The arenas malloc has made so far, as its own report lists them.
+int mallocArenaCount()
+{
+    char* report = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&report, &size);
+    malloc_info(0, stream);
+    fclose(stream);
+    int count = 0;
+    for (const char* at = report; (at = strstr(at, "<heap nr=")); ++at)
+        ++count;
+    free(report);
+    return count;
+}
+
+// The child: the cap set first, as main does, then more threads allocating
+// at once than there are processors. Its exit status is its verdict.
+TEST(KSStartUpArenasChild, AllocatesOnManyThreads)
+{
+    if (!std::getenv("KS_ARENAS_CHILD"))
+        GTEST_SKIP() << "run by KSStartUp.ThreadsAllocatingAtOnceShareAtMostOneArenaPerProcessor";
+    KSLimitMallocArenas();
+    const int processors = int(std::max(1u, std::thread::hardware_concurrency()));
+    // Fewer than glibc's own limit of eight per processor: unlimited, each
+    // would get an arena of its own.
+    const int threads = 2 * processors + 2;
+    std::vector<void*> blocks(threads);
+    std::mutex mutex;
+    std::condition_variable allAllocated;
+    int allocated = 0;
+    std::vector<std::thread> workers;
+    for (void*& block : blocks)
+        workers.emplace_back([&] {
+            block = malloc(4096);
+            std::unique_lock<std::mutex> lock(mutex);
+            ++allocated;
+            allAllocated.notify_all();
+            allAllocated.wait(lock, [&] { return allocated == threads; });
+        });
+    for (std::thread& worker : workers)
+        worker.join();
+    for (void* block : blocks)
+        free(block);
+    const int arenas = mallocArenaCount();
+    std::fprintf(stderr, "%d arenas for %d processors\n", arenas, processors);
+    _exit(arenas <= processors ? 0 : 1);
+}
+
+// In a process of its own, as in the editor: glibc fixes its limit once it
+// has made a ninth arena, which the cases before this one may have done.
+TEST(KSStartUp, ThreadsAllocatingAtOnceShareAtMostOneArenaPerProcessor)
+{
+    const int status =
+        EkRunChildCase("KSStartUpArenasChild.AllocatesOnManyThreads", {{"KS_ARENAS_CHILD", "1"}});
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(KSStartUp, RecordFolderIsCreatedUnderTheApplicationData)
