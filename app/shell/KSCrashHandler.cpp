@@ -1,5 +1,7 @@
 #include "app/shell/KSCrashHandler.h"
 
+#include "engine/export/EkStagedOutputFile.h"
+
 #include <execinfo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -250,6 +252,9 @@ void TopLevelExceptionFilter(int signal, siginfo_t* info, void* context)
             close(fd);
         }
     }
+    // No destructor runs after a crash: an export's hidden partial file,
+    // as large as the export had come to, would stay behind unseen.
+    EkRemoveUnfinishedOutputFiles();
     errno = savedErrno;
     // The handler was installed with SA_RESETHAND: the default action ends
     // the process once the signal, blocked while we run, is delivered.

@@ -6,8 +6,9 @@
 // ($HOME/Documents/log, or the documents location's "/log") once; on SIGSEGV,
 // SIGBUS, SIGILL, SIGFPE or SIGABRT the handler, on an alternate stack and
 // using only async-signal-safe calls, writes
-// "<folder>/<yyyy-MM-dd-HH-mm-ss>KestrelCrash.dmp" (local time) and then
-// re-raises the signal so that the process ends by it. A dump that cannot be
+// "<folder>/<yyyy-MM-dd-HH-mm-ss>KestrelCrash.dmp" (local time), removes the
+// hidden partial files of exports not finished, and then re-raises the signal
+// so that the process ends by it. A dump that cannot be
 // written is skipped; the signal is re-raised all the same.
 //
 // The dump is text: the line "KestrelCrashDump 1", then "signal", "code",

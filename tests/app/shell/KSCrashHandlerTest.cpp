@@ -1,4 +1,5 @@
 #include "app/shell/KSCrashHandler.h"
+#include "engine/export/EkStagedOutputFile.h"
 #include "tests/support/EkTestFolders.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -13,12 +14,15 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
 constexpr char kChildSignal[] = "KS_CRASH_CHILD_SIGNAL";
 constexpr char kChildFolder[] = "KS_CRASH_CHILD_DOCUMENTS";
+constexpr char kChildOutputFolder[] = "KS_CRASH_CHILD_OUTPUT";
 
 // The crashing function the dump must name; kept out of line. The undefined
 // behaviour sanitizer would stop the deliberate write before the signal.
@@ -30,10 +34,13 @@ extern "C" __attribute__((noinline, no_sanitize("undefined"))) void KSCrashTestW
 
 // Runs this binary's child case with the signal and documents folder; the
 // status of its end.
-int runCrashChild(int signal, const std::string& documents)
+int runCrashChild(int signal, const std::string& documents, const std::string& outputs = {})
 {
-    return EkRunChildCase("KSCrashHandlerChild.Crashes",
-                          {{kChildSignal, std::to_string(signal)}, {kChildFolder, documents}});
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {kChildSignal, std::to_string(signal)}, {kChildFolder, documents}};
+    if (!outputs.empty())
+        environment.emplace_back(kChildOutputFolder, outputs);
+    return EkRunChildCase("KSCrashHandlerChild.Crashes", environment);
 }
 
 QString readDump(const std::string& documents)
@@ -100,6 +107,13 @@ TEST(KSCrashHandlerChild, Crashes)
     if (!signal)
         GTEST_SKIP() << "runs only as a crash child";
     KSInstallCrashHandler(std::getenv(kChildFolder));
+    // An export being written when the crash comes; never finished.
+    std::unique_ptr<CEkStagedOutputFile> output;
+    if (const char* folder = std::getenv(kChildOutputFolder)) {
+        output = std::make_unique<CEkStagedOutputFile>(
+            CEkString((std::string(folder) + "/export.mp4").c_str()));
+        ASSERT_TRUE(output->create());
+    }
     const int number = std::atoi(signal);
     if (number == SIGSEGV)
         KSCrashTestWriteThroughNull();
@@ -134,6 +148,19 @@ TEST(KSCrashHandler, TheRecordedAddressesNameTheCrashingFunctions)
     const quint64 pc = dumpValue(dump, "rip") ? dumpValue(dump, "rip") : dumpValue(dump, "pc");
     EXPECT_NE(functionAt(dump, pc).find("KSCrashTestWriteThroughNull"), std::string::npos);
 
+}
+
+TEST(KSCrashHandler, ACrashDuringAnExportRemovesItsPartialFile)
+{
+    const std::string documents = EkFreshTestFolder() + "/Documents";
+    const std::string outputs = EkFreshTestFolder();
+    const int status = runCrashChild(SIGSEGV, documents, outputs);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_FALSE(readDump(documents).isEmpty()) << "the dump is still written";
+    const QStringList left = QDir(QString::fromStdString(outputs))
+                                 .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
 }
 
 TEST(KSCrashHandler, AnUnwritableLogFolderStillEndsTheProcessBySignal)
