@@ -35,20 +35,6 @@ def malloc_state(pid):
     return (int(values[0]), int(values[1])) if len(values) == 2 else (None, None)
 
 
-def play_a_moment(road):
-    seen = []
-
-    def advanced():
-        label = road.editor.text('label_text_color')
-        if label and (not seen or seen[-1] != label):
-            seen.append(label)
-        return len(seen) >= 3
-
-    road.editor.click_widget('btnPlay')
-    wait_for('the time label to advance', advanced, 60)
-    road.editor.click_widget('btnPlay')
-
-
 def reopen(road):
     road.close_edit_window()
     road.editor.click_widget('widgetPreview')
@@ -78,11 +64,11 @@ def main():
                      road.drag_to_main_track, road.split_at_5s,
                      road.raise_brightness_on_second_part, road.drop_default_caption):
             step()
-        play_a_moment(road)
+        road.play_until_the_label_shows(3)
         rows.append(('first open', measure(editor)))
         for number in range(1, arguments.reopens + 1):
             reopen(road)
-            play_a_moment(road)
+            road.play_until_the_label_shows(3)
             rows.append(('reopen %d' % number, measure(editor)))
             print('%-11s %s' % rows[-1], flush=True)
         editor.screenshot('last-reopen')

@@ -201,23 +201,29 @@ class Road:
         self.origin_x = clips[0].x + HANDLE_WIDTH
         self.pixels_per_second = (clips[0].width - 2 * HANDLE_WIDTH) / media.SOURCE_SECONDS
 
+    def play_until_the_label_shows(self, labels):
+        """Plays until the time label has shown this many different times,
+        then pauses; the times it showed, in order."""
+        seen = []
+
+        def advanced():
+            label = self.editor.text('label_text_color')
+            if label and (not seen or seen[-1] != label):
+                seen.append(label)
+            return len(seen) >= labels
+
+        self.editor.click_widget('btnPlay')
+        wait_for('the time label to advance', advanced, 60)
+        self.editor.click_widget('btnPlay')
+        return seen
+
     def play(self):
         recording = os.path.join(self.editor.work, 'played.raw')
         self.editor.spawn('parec', ['parec', '--device=road_sink.monitor', '--format=s16le',
                                     '--rate=%d' % media.AUDIO_RATE, '--channels=2', '--raw'],
                           stdout=open(recording, 'wb'))
         time.sleep(0.5)
-        seen = []
-
-        def advanced_twice():
-            label = self.editor.text('label_text_color')
-            if label and (not seen or seen[-1] != label):
-                seen.append(label)
-            return len(seen) >= 4
-
-        self.editor.click_widget('btnPlay')
-        wait_for('the time label to advance', advanced_twice, 60)
-        self.editor.click_widget('btnPlay')
+        seen = self.play_until_the_label_shows(4)
         time.sleep(0.5)
         self.editor.end('parec')
         if seconds_of(seen[-1]) <= seconds_of(seen[0]):
