@@ -148,3 +148,57 @@ TEST_F(KSVideoTrackFreezeTest, IndexOutOfRangeChangesNothing)
     EXPECT_EQ(track->clipCount(), 1);
     EXPECT_EQ(clipAt(0)->getOutPoint(), 12 * kSecond);
 }
+
+// Near the file's end the four seconds under the freeze clip are taken back
+// from the end: the clip still shows the frame for four seconds, and neither
+// the model nor the draft's element reaches past the 12 s the file holds.
+TEST_F(KSVideoTrackFreezeTest, NearTheFileEndTheTrimStaysInsideTheFile)
+{
+    const struct {
+        int64_t at;
+        int64_t trimIn;
+    } cases[] = {
+        {10 * kSecond, 8 * kSecond},
+        {12 * kSecond - 100000, 8 * kSecond},
+        {8 * kSecond, 8 * kSecond},
+        {7 * kSecond, 7 * kSecond},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        while (track->clipCount() > 0)
+            ASSERT_TRUE(track->removeClip(0, false));
+        ASSERT_NE(track->appendClip(path), nullptr);
+        ASSERT_TRUE(track->insertFreezeFrameClip(0, c.at));
+        ASSERT_EQ(track->clipCount(), 3);
+        CKSVideoClip* frozen = clipAt(1);
+        EXPECT_EQ(frozen->getFreezeFramePosition(), c.at);
+        EXPECT_EQ(frozen->getTrimIn(), c.trimIn);
+        EXPECT_EQ(frozen->getTrimOut(), c.trimIn + 4 * kSecond);
+        EXPECT_EQ(frozen->getOutPoint() - frozen->getInPoint(), 4 * kSecond);
+        QByteArray xml;
+        QXmlStreamWriter writer(&xml);
+        CKSEngineManager::writeVideoClip(writer, frozen->engineClip(), track);
+        EXPECT_TRUE(xml.contains(QByteArray("trimOut=\"") +
+                                 QByteArray::number(qlonglong(c.trimIn + 4 * kSecond)) + '"'))
+            << xml.toStdString();
+        // The frame itself, not the start of the stretch, is what it shows:
+        // the first frame of the part after the cut.
+        const QImage still =
+            manager->grabImageFromTimeline(timeline, frozen->getInPoint() + 200000, 1, 1, 0);
+        ASSERT_FALSE(still.isNull());
+        EXPECT_EQ(still,
+                  manager->grabImageFromTimeline(timeline, clipAt(2)->getInPoint(), 1, 1, 0));
+    }
+}
+
+// A file shorter than a freeze lends all it holds.
+TEST_F(KSVideoTrackFreezeTest, AFileShorterThanAFreezeGivesItsWholeLength)
+{
+    const QString shortPath = makeClip("short.mp4", 2, "320x240");
+    ASSERT_NE(track->appendClip(shortPath), nullptr);
+    ASSERT_TRUE(track->insertFreezeFrameClip(0, kSecond));
+    ASSERT_EQ(track->clipCount(), 3);
+    EXPECT_EQ(clipAt(1)->getTrimIn(), 0);
+    EXPECT_EQ(clipAt(1)->getTrimOut(), 2 * kSecond);
+    EXPECT_EQ(clipAt(1)->getFreezeFramePosition(), kSecond);
+}
