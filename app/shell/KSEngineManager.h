@@ -258,9 +258,10 @@ public:
     // record.
     static QByteArray captionXml(CEkProjTrackCaption* caption);
     static QByteArray stickerXml(CEkProjTrackAnimatedSticker* sticker);
-    // An audio element that plays at the clip's speed, speed curve and pitch,
-    // for the record of the clip's detached sound.
-    static QByteArray soundSpeedXml(const CEkProjClip* clip);
+    // An audio element that plays as the clip's sound does (volume, speed,
+    // speed curve, pitch and fades), for the record of the clip's detached
+    // sound.
+    static QByteArray soundXml(const CEkProjClip* clip);
     // The elements of the timeline effects of an effect, a filter or an
     // adjustment set, in order, for a record.
     static QByteArray timelineFxXml(const QVector<const CKSTimelineFilter*>& filters);

@@ -337,11 +337,12 @@ void CKSTimeLineWidget::pasteItemRecord(const SKSAssetItemInfo& info, bool detac
             sourceTrack = row->track();
             sourceIndex = row->indexOfClipWidget(current);
         }
-        // The sound keeps step with the picture: it spans the clip and plays
-        // its stretch of the file at the clip's speed.
+        // The sound keeps step with the picture and sounds as it did: it
+        // spans the clip and plays its stretch of the file at the clip's
+        // speed, volume and fades (a freeze clip's silence included).
         if (const CKSClip* source = clipAt(sourceTrack, sourceIndex)) {
             record.length = current->getOutPoint() - current->getInPoint();
-            record.clipXml = CKSEngineManager::soundSpeedXml(source->engineClip());
+            record.clipXml = CKSEngineManager::soundXml(source->engineClip());
         }
     }
     if (m_trackList->pasteRecords(position, {record}, false, detach) <= 0)

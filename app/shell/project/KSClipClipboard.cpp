@@ -125,13 +125,13 @@ QByteArray CKSEngineManager::stickerXml(CEkProjTrackAnimatedSticker* sticker)
     return elementXml([sticker](QXmlStreamWriter& writer) { writeSticker(writer, sticker); });
 }
 
-QByteArray CKSEngineManager::soundSpeedXml(const CEkProjClip* clip)
+QByteArray CKSEngineManager::soundXml(const CEkProjClip* clip)
 {
     if (!clip)
         return {};
     return elementXml([clip](QXmlStreamWriter& writer) {
         writer.writeStartElement(QStringLiteral("audio"));
-        KSWriteClipSpeed(writer, clip);
+        KSWriteClipSound(writer, clip);
         writer.writeEndElement();
     });
 }

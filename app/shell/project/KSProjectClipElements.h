@@ -10,5 +10,6 @@ void KSReadVideoClipElement(QXmlStreamReader& reader, CKSTrack* track,
 void KSReadAudioClipElement(QXmlStreamReader& reader, CKSTrack* track,
                             CKSEngineManager::ClipSnapshot* snapshot);
 
-// The speed, speed curve and pitch attributes of the clip's element.
-void KSWriteClipSpeed(QXmlStreamWriter& writer, const CEkProjClip* clip);
+// The attributes of the clip's element that say how its sound plays:
+// volume, speed, speed curve, pitch and fades.
+void KSWriteClipSound(QXmlStreamWriter& writer, const CEkProjClip* clip);

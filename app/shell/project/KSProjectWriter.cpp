@@ -67,14 +67,6 @@ void writeClipTrims(QXmlStreamWriter& writer, const CEkProjClip* clip)
     KSWriteInt(writer, "outPoint", clip->getOutPoint());
 }
 
-void writeClipAudio(QXmlStreamWriter& writer, const CEkProjClip* clip)
-{
-    KSWriteReal(writer, "volume", leftGain(clip));
-    KSWriteClipSpeed(writer, clip);
-    KSWriteInt(writer, "fadeInDuration", clip->getFadeInDuration());
-    KSWriteInt(writer, "fadeOutDuration", clip->getFadeOutDuration());
-}
-
 // Raw effects record the size of the picture they were set up for.
 void writeRawImageSize(QXmlStreamWriter& writer, const CEkProjClip* clip)
 {
@@ -211,11 +203,14 @@ void writeTrackStickers(QXmlStreamWriter& writer, const CEkProjVideoTrack* track
 
 } // namespace
 
-void KSWriteClipSpeed(QXmlStreamWriter& writer, const CEkProjClip* clip)
+void KSWriteClipSound(QXmlStreamWriter& writer, const CEkProjClip* clip)
 {
+    KSWriteReal(writer, "volume", leftGain(clip));
     KSWriteReal(writer, "speed", clip->getSpeed());
     KSWriteText(writer, "curvesSpeedString", clip->getClipVariableSpeedCurvesString().toQString());
     KSWriteBool(writer, "keepAudioPitch", clip->getKeepPitch());
+    KSWriteInt(writer, "fadeInDuration", clip->getFadeInDuration());
+    KSWriteInt(writer, "fadeOutDuration", clip->getFadeOutDuration());
 }
 
 void CKSEngineManager::writeTimelineVideoFx(QXmlStreamWriter& writer,
@@ -402,7 +397,7 @@ void CKSEngineManager::writeVideoClip(QXmlStreamWriter& writer, CEkProjClip* cli
     KSWriteText(writer, "path", KSSavedMediaPath(clip));
     KSWriteInt(writer, "avfileType", videoClip->isImage() ? 1 : 0);
     writeClipTrims(writer, clip);
-    writeClipAudio(writer, clip);
+    KSWriteClipSound(writer, clip);
     KSWriteInt(writer, "extraRotation", int64_t(videoClip->getExtraRotation()) * 90);
     KSWriteBool(writer, "enableClipFreezeFrame", videoClip->isClipFreezeFrameEnabled());
     KSWriteInt(writer, "freezeFrameTrimPos", videoClip->getClipFreezeFrameTrimPosition());
@@ -422,7 +417,7 @@ void CKSEngineManager::writeAudioClip(QXmlStreamWriter& writer, CEkProjClip* cli
     writeClipTrims(writer, clip);
     KSWriteText(writer, "canReplace",
               clip->getTemplateAttachment(CEkString("XSTemplate-FootageCanReplace")).toQString());
-    writeClipAudio(writer, clip);
+    KSWriteClipSound(writer, clip);
     if (clip->getAudioFxCount() > 0) {
         writer.writeStartElement(QStringLiteral("audioFxs"));
         for (int i = 0; i < clip->getAudioFxCount(); ++i) {

@@ -483,6 +483,62 @@ TEST_F(KSTimeLineWidgetCommandsTest, DetachedSoundFollowsTheClipsSpeed)
     }
 }
 
+// The detached sound sounds as the clip did: its volume and fades go with it
+// to the audio row, and a freeze clip's silence stays silence rather than
+// turning into the file's sound under a still picture.
+TEST_F(KSTimeLineWidgetCommandsTest, DetachedSoundKeepsTheClipsVolumeAndFades)
+{
+    const struct {
+        const char* name;
+        bool freeze;
+        float volume;
+        int64_t fadeIn;
+        int64_t fadeOut;
+    } cases[] = {
+        {"quieter, with fades", false, 0.5f, 1000 * kMsec, 500 * kMsec},
+        {"louder", false, 1.5f, 0, 0},
+        {"freeze clip", true, 0.0f, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (timeline->audioTrackCount() > 0)
+            timeline->removeAudioTrack(0);
+        while (timeline->videoTrackCount() > 1)
+            timeline->removeVideoTrack(1);
+        showMainTrack({6000});
+        CKSVideoTrack* main = timeline->getVideoTrackByIndex(1);
+        if (c.freeze) {
+            ASSERT_TRUE(main->insertFreezeFrameClip(0, 3000 * kMsec));
+            panel->trackListWidget()->reloadFromTimeline(timeline);
+        }
+        const int index = c.freeze ? 1 : 0;
+        CKSClip* clip = main->getClipByIndex(unsigned(index));
+        if (!c.freeze) {
+            clip->setVolume(c.volume);
+            clip->setFadeInDuration(c.fadeIn);
+            clip->setFadeOutDuration(c.fadeOut);
+        }
+        fitRulerToContent();
+        select(mainRow()->clipWidgets().at(index));
+        panel->findMenuAction("AVSplite")->trigger();
+
+        ASSERT_EQ(timeline->audioTrackCount(), 1);
+        CKSAudioTrack* audio = timeline->getAudioTrackByIndex(0);
+        ASSERT_EQ(audio->clipCount(), 1);
+        const CKSClip* sound = audio->getClipByIndex(0);
+        clip = main->getClipByIndex(unsigned(index));
+        EXPECT_EQ(sound->getInPoint(), clip->getInPoint());
+        EXPECT_EQ(sound->getOutPoint(), clip->getOutPoint());
+        EXPECT_FLOAT_EQ(sound->getVolume(), c.volume);
+        float left = -1, right = -1;
+        sound->engineClip()->getVolumeGain(&left, &right);
+        EXPECT_FLOAT_EQ(left, c.volume);
+        EXPECT_EQ(sound->getFadeInDuration(), c.fadeIn);
+        EXPECT_EQ(sound->getFadeOutDuration(), c.fadeOut);
+        EXPECT_EQ(clip->getVolume(), 0.0f);
+    }
+}
+
 // A slowed sound is longer than its file: it needs a row with room for the
 // clip's whole span, not for the file's length.
 TEST_F(KSTimeLineWidgetCommandsTest, DetachedSlowSoundTakesARowWithRoomForTheClipsSpan)
