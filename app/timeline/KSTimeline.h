@@ -126,10 +126,12 @@ public:
     // Written by the material browser when a preview starts.
     int64_t previewStartPosition = -1;
     // The transition that lay after the first clip of track 1 before a
-    // preview transition replaced it: its name or package id and its kind
-    // (built in or packaged, as the video transition model counts them).
+    // preview transition replaced it: its name or package id, its kind
+    // (built in or packaged, as the video transition model counts them) and
+    // the display name the draft keeps for it.
     QString savedTransitionId;
     int32_t savedTransitionKind = 1;
+    QString savedTransitionDisplayName;
 
 private:
     template <class Model, class EngineTrack>

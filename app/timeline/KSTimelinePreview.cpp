@@ -35,8 +35,9 @@ void CKSTimeline::removePreviewObjects()
 }
 
 // A preview transition on the first cut of track 1 gives way to the one it
-// replaced, with that one's kind: a built-in transition comes back by name,
-// a packaged one by package id; none saved leaves the cut without one.
+// replaced, with that one's kind and display name: a built-in transition
+// comes back by name, a packaged one by package id; none saved leaves the
+// cut without one.
 void CKSTimeline::restoreSavedTransition()
 {
     CKSVideoTrack* track = getVideoTrackByIndex(1);
@@ -50,7 +51,10 @@ void CKSTimeline::restoreSavedTransition()
         savedTransitionKind == CKSVideoTransition::BuiltinKind && !savedTransitionId.isEmpty()
             ? track->setBuiltinTransition(0, savedTransitionId)
             : track->setPackagedTransition(0, savedTransitionId);
-    if (restored)
+    if (restored) {
         restored->setDuration(duration, 1);
+        restored->displayName = savedTransitionDisplayName;
+    }
     savedTransitionId.clear();
+    savedTransitionDisplayName.clear();
 }

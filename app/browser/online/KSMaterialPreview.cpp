@@ -110,6 +110,7 @@ bool CKSMaterialPreview::setUpTransition(const SKSAssetItemInfo& record, QWidget
         if (!existing->previewFlag) {
             m_timeline->savedTransitionId = existing->nameOrPackageId();
             m_timeline->savedTransitionKind = existing->kind();
+            m_timeline->savedTransitionDisplayName = existing->displayName;
         }
     }
     CKSVideoTransition* transition = track->setPackagedTransition(0, id);

@@ -447,6 +447,7 @@ TEST_F(KSTransitionPreviewTest, ReplacesTheUsersTransitionAndPutsItBack)
     CKSVideoTransition* fade = track->setBuiltinTransition(0, "Fade");
     ASSERT_NE(fade, nullptr);
     fade->setDuration(800000, 1);
+    fade->displayName = "Soft fade";
     makeList(kTransitions);
     ASSERT_TRUE(list->loadFirstPage());
     QSignalSpy previews(list, &CKSEffectListWidget::signalPreview);
@@ -472,4 +473,6 @@ TEST_F(KSTransitionPreviewTest, ReplacesTheUsersTransitionAndPutsItBack)
     ASSERT_NE(restored, nullptr);
     EXPECT_FALSE(restored->previewFlag);
     EXPECT_EQ(restored->getNameOrPackageId(), "Fade");
+    // The name the user sees, and the draft keeps, comes back with it.
+    EXPECT_EQ(restored->displayName, "Soft fade");
 }
