@@ -477,8 +477,12 @@ void CEkStreamingFileWriter::StopFileWriter(bool abort)
     }
     if (m_idle)
         return;
-    bool early = abort;
-    if (!m_flushed && !abort) {
+    // Stopped before a frame or a sample reached the file, there is nothing
+    // to keep: released unflushed, the writer removes its empty file, as for
+    // an abort.
+    const bool nothingWritten = m_lastVideoTime == EkNoTime && m_lastAudioEnd == EkNoTime;
+    bool early = abort || (!m_flushed && nothingWritten);
+    if (!m_flushed && !abort && !nothingWritten) {
         // The file is finished and playable, but kept beside the
         // destination: a compile stopped early never replaces what is there.
         IEkAVFileWriterFinish* finish = nullptr;

@@ -133,7 +133,8 @@ TEST(EkStreamingFileWriterTest, EmptyRangeReportsCompletion)
 // The ends of a compile stopped before both streams ended, by its result:
 // a stop keeps a finished, playable file beside the destination under the
 // incomplete name; an abort keeps nothing; a failed source ends it with 4
-// and the failed file's path;
+// and the failed file's path; a stop before any frame or sample arrived
+// keeps nothing either, as there is nothing to play;
 // a file already at the destination is never touched. Every queued or
 // dropped item still gives its request back.
 TEST(EkStreamingFileWriterTest, EarlyEndsKeepTheDestination)
@@ -142,17 +143,26 @@ TEST(EkStreamingFileWriterTest, EarlyEndsKeepTheDestination)
         const char* name;
         uint32_t stopFlags;
         bool sourceFails;
+        int frames;
         const char* compiled;
         std::vector<std::string> left;
     };
     const SCase cases[] = {
-        {"stop", 0, false, "compiled 1 1", {"out.incomplete.mp4", "out.mp4"}},
-        {"abort", 1, false, "compiled 1 1", {"out.mp4"}},
+        {"stop", 0, false, 10, "compiled 1 1", {"out.incomplete.mp4", "out.mp4"}},
+        {"abort", 1, false, 10, "compiled 1 1", {"out.mp4"}},
         {"source failure",
          0,
          true,
+         10,
          "compiled 1 4 /media/damaged clip.mp4",
          {"out.incomplete.mp4", "out.mp4"}},
+        {"stop at the start", 0, false, 0, "compiled 1 1", {"out.mp4"}},
+        {"source failure at the start",
+         0,
+         true,
+         0,
+         "compiled 1 4 /media/damaged clip.mp4",
+         {"out.mp4"}},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,7 +170,7 @@ TEST(EkStreamingFileWriterTest, EarlyEndsKeepTheDestination)
         const std::string folder = EkFreshTestFolder();
         writeFile(folder + "/out.mp4", "earlier");
         rig.start(EkFileWriterRig::compile(folder + "/out.mp4", kSecond));
-        const int blocks = feedOneSecond(rig, 10);
+        const int blocks = feedOneSecond(rig, c.frames);
         if (c.sourceFails)
             rig.writer->notifySourceFailure(CEkString("/media/damaged clip.mp4"));
         else
@@ -170,9 +180,9 @@ TEST(EkStreamingFileWriterTest, EarlyEndsKeepTheDestination)
         CEkObject::sendPostedEvents(rig.writer.get());
         EXPECT_EQ(rig.pumpUntilCompiled(), c.compiled);
         // Items that arrive after the end are dropped with their requests.
-        rig.sendVideo(10, 10 * kSecond / kWriterFrames);
+        rig.sendVideo(c.frames, c.frames * kSecond / kWriterFrames);
         rig.sendAudio(20 * kBlock, kBlock);
-        EXPECT_EQ(rig.videoRequests(), 11u);
+        EXPECT_EQ(rig.videoRequests(), size_t(c.frames + 1));
         EXPECT_EQ(rig.audioRequests(), size_t(blocks + 1));
         EXPECT_EQ(namesIn(folder), c.left);
         EXPECT_EQ(readFile(folder + "/out.mp4"), "earlier");
