@@ -455,6 +455,16 @@ void CKSTrackListWidget::onAddTrackUnderTopNullTrack(QWidget* widget, bool isMov
     if (!clip)
         return;
     onShowInsertPosLine(nullptr, BelowRow, false);
+    if (refuseSixthVideoRow(clip)) {
+        // A clip moved up from its row is refused as a drop there is: the
+        // model keeps it where it was, and its row builds it again from that.
+        if (isMove) {
+            m_topNullRow->detachClipWidget(clip);
+            clip->hide();
+            clip->deleteLater();
+        }
+        return;
+    }
     m_topNullRow->detachClipWidget(clip);
     if (isFxClip(clip))
         addTrackForClip(clip, 1, true);

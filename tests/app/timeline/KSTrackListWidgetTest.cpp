@@ -1,12 +1,15 @@
 #include "app/timeline/KSTrackListWidget.h"
+#include "app/player/dialogs/KSMsgDialog.h"
 #include "app/shell/project/KSMissingMedia.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSMainTrackAudioSwitch.h"
 #include "tests/app/timeline/KSTrackWidgetFixture.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -415,4 +418,65 @@ TEST_F(KSTrackListWidgetTest, InsertLineMarksTheSideOfARow)
     EXPECT_GT(counter.paints, 0);
 }
 
+// Five overlay rows are as many as the editor makes: a clip dragged from a
+// row onto the empty row above them all gets a row of its own there while
+// there are fewer; with five it is refused with the message that says so,
+// as a drop there from the browser is, and stays where it was.
+TEST_F(KSTrackListWidgetTest, AClipDraggedOntoTheTopEmptyRowMakesNoSixthOverlayRow)
+{
+    list->resize(1200, 900);
+    videoTrackWithClips(-1, {8000});
+    for (int rows : {4, 5}) {
+        SCOPED_TRACE(rows);
+        while (timeline->videoTrackCount() > 2)
+            timeline->removeVideoTrack(2);
+        videoTrackWithClips(1, {1000, 1000});
+        for (int uiIndex = 2; uiIndex <= rows; ++uiIndex)
+            videoTrackWithClips(uiIndex, {1000});
+        list->reloadFromTimeline(timeline);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(CKSTrackWidget::s_videoTrackCount, rows);
+        const std::vector<int> kinds = rowKinds();
+        const int64_t tracks = timeline->videoTrackCount();
+
+        CKSTrackWidget* top = list->trackAt(1);
+        auto* topTrack = static_cast<CKSVideoTrack*>(top->track());
+        CKSClipWidget* clip = top->clipWidgets().first();
+        CKSTrackWidget::setCurClipWidget(clip);
+        const QPoint press = clip->geometry().center();
+        CKSTrackWidget* topNull = list->trackAt(0);
+        const QPoint onTopNull =
+            top->mapFromGlobal(topNull->mapToGlobal(QPoint(press.x(), topNull->height() / 2)));
+        QString refusal;
+        auto* answer = new QTimer;
+        QObject::connect(answer, &QTimer::timeout, [&refusal, answer] {
+            if (auto* box = qobject_cast<CKSMsgDialog*>(QApplication::activeModalWidget())) {
+                answer->deleteLater();
+                refusal = box->findChild<QLabel*>("label_16px")->text();
+                box->reject();
+            }
+        });
+        answer->start(10);
+        KSDrag(top, press, onTopNull);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (refusal.isEmpty())
+            delete answer;
+
+        EXPECT_TRUE(list->trackAt(0)->clipWidgets().isEmpty());
+        if (rows < 5) {
+            EXPECT_TRUE(refusal.isEmpty());
+            EXPECT_EQ(timeline->videoTrackCount(), tracks + 1);
+            EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, rows + 1);
+            EXPECT_EQ(topTrack->clipCount(), 1);
+            continue;
+        }
+        EXPECT_EQ(refusal, "There are already 5 video tracks");
+        EXPECT_EQ(timeline->videoTrackCount(), tracks);
+        EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 5);
+        EXPECT_EQ(rowKinds(), kinds);
+        ASSERT_EQ(topTrack->clipCount(), 2);
+        EXPECT_EQ(topTrack->getClipByIndex(0)->getInPoint(), 0);
+        EXPECT_EQ(list->trackAt(1)->clipWidgets().size(), 2);
+    }
+}
 } // namespace
