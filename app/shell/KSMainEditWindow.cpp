@@ -49,6 +49,13 @@ void configureSplitter(QSplitter* splitter, const QList<int>& stretchFactors)
         splitter->setStretchFactor(i, stretchFactors[i]);
     splitter->setChildrenCollapsible(false);
     splitter->setHandleWidth(2);
+    // Where the panes' least sizes add up to more than the splitter has (the
+    // panels' and the timeline's on a 768-pixel screen), a dragged handle
+    // gives each its least size anyway and pushes one out of the splitter:
+    // the panels' tabs under the title bar, or the timeline's foot below the
+    // window. Laid out again, they share the shortage as on a resize.
+    QObject::connect(splitter, &QSplitter::splitterMoved, splitter,
+                     [splitter] { splitter->setSizes(splitter->sizes()); });
 }
 } // namespace
 

@@ -22,13 +22,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
-#include <QStackedWidget>
-#include <QToolButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -57,6 +57,25 @@ protected:
     }
 
 };
+
+// Drags the handle before the vertical splitter's pane at index to y in the
+// splitter, as the mouse does.
+void dragSplitterHandle(QSplitter* splitter, int index, int y)
+{
+    QSplitterHandle* handle = splitter->handle(index);
+    const QPoint from = handle->rect().center();
+    const QPoint end = handle->mapFromGlobal(splitter->mapToGlobal(QPoint(from.x(), y)));
+    for (const auto& [type, at] :
+         {std::pair{QEvent::MouseButtonPress, from}, std::pair{QEvent::MouseMove, end},
+          std::pair{QEvent::MouseButtonRelease, end}}) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, handle->mapToGlobal(at), button, held, Qt::NoModifier);
+        QApplication::sendEvent(handle, &event);
+    }
+    QApplication::processEvents();
+}
 
 } // namespace
 
@@ -129,6 +148,47 @@ TEST_F(KSMainEditWindowTest, SplittersHoldThePanelsWithTheirFactors)
     }
     EXPECT_EQ(window->browserPanel()->timeLineWidget(), window->timeLineWidget());
     EXPECT_EQ(window->timeLineWidget()->ownerWindow(), window.data());
+}
+
+// On a 1366 x 768 screen the panels' least height and the timeline's add up
+// to more than the window holds below its title bar. Dragging the handle
+// between them to either end must leave both inside the window: the panels'
+// tabs not under the title bar, the timeline's scroll bar not below the edge.
+// Where there is room, the handle goes where it is dragged.
+TEST_F(KSMainEditWindowTest, ADraggedSplitterHandleKeepsBothPanesInTheWindow)
+{
+    // The window maximises itself, then scales its timeline, soon after it is made.
+    QSignalSpy scaled(window->timeLineWidget(), &CKSTimeLineWidget::pixPerMsecChanged);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isMaximized(); }, 2000));
+    window->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scaled.count() > 0; }, 2000));
+    auto* vertical = qobject_cast<QSplitter*>(window->timeLineWidget()->parentWidget());
+    ASSERT_NE(vertical, nullptr);
+    QWidget* panels = vertical->widget(0);
+    QWidget* timeline = window->timeLineWidget();
+
+    for (const int height : {768, 1200}) {
+        const QRect screen(0, 0, 1366, height);
+        window->setGeometry(screen);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == screen; }, 2000));
+        QApplication::processEvents();
+        const int leastHeight = panels->minimumSizeHint().height() + vertical->handleWidth() +
+                                timeline->minimumHeight();
+        const bool roomForBoth = leastHeight <= vertical->height();
+        EXPECT_EQ(roomForBoth, height > 768) << "window height " << height;
+        for (const int toY : {vertical->height(), 0, 600}) {
+            dragSplitterHandle(vertical, 1, toY);
+            EXPECT_GE(panels->geometry().top(), 0) << height << " dragged to " << toY;
+            EXPECT_LE(timeline->geometry().bottom(), vertical->rect().bottom())
+                << height << " dragged to " << toY;
+            EXPECT_LT(panels->geometry().bottom(), timeline->geometry().top())
+                << height << " dragged to " << toY;
+        }
+        if (roomForBoth) {
+            // The handle follows the cursor, give or take its own few pixels.
+            EXPECT_NEAR(timeline->geometry().top(), 600, 4);
+        }
+    }
 }
 
 TEST_F(KSMainEditWindowTest, ActionTableNamesKeysAndInitialStates)
