@@ -32,6 +32,16 @@ constexpr int kFirstRefreshDelayMs = 800;
 constexpr QSize kInitialSize(1295, 960);
 constexpr int kOuterGap = 51;
 
+// The list of drafts asks for 400 pixels of height and takes less, down to
+// its frame's least height, in a window too short for that: a list taller
+// than its frame would hide its last row of drafts and the lower end of its
+// scroll bar however far it were scrolled.
+class CKSDraftList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    QSize sizeHint() const override { return QSize(QListWidget::sizeHint().width(), 400); }
+};
+
 QHBoxLayout* gappedRow()
 {
     auto* row = new QHBoxLayout;
@@ -299,9 +309,8 @@ QWidget* CKSStartWindow::createBody(QWidget* parent)
     listFrame->setMinimumHeight(100);
     auto* listLayout = new QHBoxLayout(listFrame);
     listLayout->addSpacing(41);
-    m_listWidget = new QListWidget(listFrame);
+    m_listWidget = new CKSDraftList(listFrame);
     m_listWidget->setObjectName("listWidget_draft");
-    m_listWidget->setMinimumHeight(400);
     listLayout->addWidget(m_listWidget);
     listLayout->addSpacing(41);
     layout->addWidget(listFrame);

@@ -377,3 +377,25 @@ TEST_F(KSStartWindowTest, TheWindowFitsAndIsCentredOnScreensOfEverySize)
     start->placeOnScreen(cases[0]);
     EXPECT_TRUE(cases[0].contains(start->geometry()));
 }
+
+// The list of drafts scrolls inside its frame; a list taller than the frame
+// hides its lower part, and with it the last row of drafts and the lower end
+// of the scroll bar, however far it is scrolled. At its own size the window
+// gives the list the 400 pixels it asks for.
+TEST_F(KSStartWindowTest, TheDraftListStaysInsideItsFrameOnShortScreens)
+{
+    QListWidget* list = start->draftList();
+    const QWidget* frame = list->parentWidget();
+    const QSize initial = start->size();
+    for (const QRect& available : {QRect(0, 0, 1920, 1040), QRect(0, 0, 1366, 740),
+                                   QRect(0, 0, 1280, 692), QRect(0, 0, 800, 560)}) {
+        SCOPED_TRACE(QString("%1x%2").arg(available.width()).arg(available.height()).toStdString());
+        start->placeOnScreen(available);
+        QApplication::processEvents();
+        EXPECT_TRUE(frame->rect().contains(list->geometry()))
+            << "list " << list->geometry().height() << " px in a frame of " << frame->height();
+        if (start->size() == initial) {
+            EXPECT_GE(list->height(), 400);
+        }
+    }
+}
