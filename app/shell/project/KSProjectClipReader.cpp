@@ -12,12 +12,14 @@
 #include "app/timeline/KSVideoClipFilter.h"
 #include "engine/core/geometry/EkColor.h"
 #include "engine/io/files/EkFile.h"
+#include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTime.h"
 #include "engine/project/EkProjTrack.h"
 #include "engine/project/effects/EkAppFxInstance.h"
 #include "engine/project/effects/EkMaskGeneratorRegionInfo.h"
 #include "engine/project/effects/EkProjClipFilter.h"
+#include "engine/streaming/context/EkStreamingContext.h"
 
 #include <QVector>
 
@@ -217,11 +219,24 @@ SKSClipPlacement placementOf(const QXmlStreamAttributes& attributes)
     return placement;
 }
 
-// Adds the clip to the engine track, or its stand-in when the file is gone.
+// Whether the file is there and the engine reads it as media.
+bool readsAsMedia(const QString& path)
+{
+    const CEkString file = CEkString::fromQString(path);
+    if (!CEkFile::exists(file))
+        return false;
+    CEkStreamingContext* context = CKSEngineManager::getInstance()->streamingContext();
+    SEkAVFileInfo info;
+    return !context || context->getAVFileInfo(file, &info, 0, nullptr);
+}
+
+// Adds the clip to the engine track, or its stand-in when the file is gone
+// or no longer reads as media (emptied, overwritten, cut before its index):
+// a clip the engine refused would be left out of the next save.
 CKSClip* addSavedClip(CKSTrack* track, const SKSClipPlacement& placement,
                       KSMissingMediaKind standIn)
 {
-    const bool missing = !CEkFile::exists(CEkString::fromQString(placement.path));
+    const bool missing = !readsAsMedia(placement.path);
     const QString path = missing ? KSMissingMediaPath(standIn) : placement.path;
     const bool trimmed = placement.trimIn >= 0 && placement.trimOut >= 0;
     // A clip that runs to the end of time (the background's trims) cannot

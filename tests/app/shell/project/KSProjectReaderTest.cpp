@@ -8,6 +8,9 @@
 #include "tests/support/EkLogCapture.h"
 
 #include <QFile>
+#include <QMap>
+
+#include <functional>
 
 namespace {
 
@@ -15,10 +18,23 @@ class KSProjectReaderTest : public KSProjectFixture {
 protected:
     void TearDown() override
     {
+        removeRead();
+        KSProjectFixture::TearDown();
+    }
+
+    void removeRead()
+    {
         for (const QSharedPointer<CKSTimeline>& timeline : qAsConst(read))
             manager->removeTimeline(timeline.data());
         read.clear();
-        KSProjectFixture::TearDown();
+    }
+
+    // A new window's manager, whose engine has read no file yet.
+    void startNewSession()
+    {
+        removeRead();
+        delete manager;
+        manager = CKSEngineManager::getInstance();
     }
 
     CKSTimeline* readKept(const QByteArray& data, QString* error = nullptr)
@@ -205,6 +221,43 @@ TEST_F(KSProjectReaderTest, DamagedAndUnusualInput)
     EXPECT_EQ(clip->getInPoint(), 0);
     EXPECT_EQ(clip->getFadeInDuration(), 0);
     EXPECT_FLOAT_EQ(read->getVideoTrackByIndex(0)->getVolume(), 0.0f);
+}
+
+// Media that are still there but no longer read (emptied, overwritten with
+// other bytes, cut before their index) are kept as gone ones are: the
+// stand-in plays with the saved trims and the next save names the file.
+TEST_F(KSProjectReaderTest, UnreadableMediaBecomeStandInsThatSaveTheOriginalPaths)
+{
+    CKSTimeline* timeline = buildFixtureTimeline();
+    const QByteArray first = manager->writeProjectXml(timeline, 0, {}, {});
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> damage;
+    } damages[] = {
+        {"emptied", [](const QByteArray&) { return QByteArray(); }},
+        {"other bytes", [](const QByteArray& bytes) { return QByteArray(bytes.size(), 'x'); }},
+        {"cut short", [](const QByteArray& bytes) { return bytes.left(bytes.size() / 3); }},
+    };
+    QMap<QString, QByteArray> whole;
+    for (const QString& path : {videoPath, imagePath, audioPath})
+        whole[path] = readFile(path);
+    for (const auto& d : damages) {
+        SCOPED_TRACE(d.name);
+        for (const QString& path : whole.keys())
+            ASSERT_TRUE(writeFile(path, d.damage(whole[path])));
+        startNewSession();
+        CKSTimeline* copy = readKept(first);
+        ASSERT_NE(copy, nullptr);
+        CKSVideoTrack* track = copy->getVideoTrackByIndex(1);
+        ASSERT_NE(track, nullptr);
+        ASSERT_EQ(track->clipCount(), 2);
+        ASSERT_EQ(copy->getAudioTrackByIndex(0)->clipCount(), 1);
+        const QByteArray second = manager->writeProjectXml(copy, 0, {}, {});
+        EXPECT_FALSE(second.contains("default_missing"));
+        EXPECT_EQ(second.count(videoPath.toUtf8()), 2) << "path and oriPath";
+        EXPECT_TRUE(second.contains(imagePath.toUtf8()));
+        EXPECT_TRUE(second.contains(audioPath.toUtf8()));
+    }
 }
 
 } // namespace

@@ -27,12 +27,27 @@
 #include "tests/support/EkVideoFxPackageFixture.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <QString>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+// A file's bytes, empty when it cannot be read.
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Replaces the file's bytes with the data.
+inline bool writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
 
 // The packages the fixture timeline uses, by fixed ids.
 const char* const kClipAnimationId = "5eed0001-1234-4abc-8def-000000000001";

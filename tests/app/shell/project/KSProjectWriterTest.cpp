@@ -10,18 +10,6 @@ namespace {
 
 const QString kGoldenFile = QString(EkBuildPath("KS_PROJECT_TEST_DATA")) + "/fixture_project.xml";
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
 using KSProjectWriterTest = KSProjectFixture;
 
 // The whole fixture, byte for byte; KS_UPDATE_GOLDEN=1 rewrites the file
