@@ -130,6 +130,8 @@ public:
     bool saveDraft(const QString& name, CKSTimeline* timeline, int64_t rulerDuration,
                    const QStringList& mediaList, const QStringList& audioList,
                    QString* keptAside = nullptr);
+    // False while the engine plays or exports, when saveDraft refuses.
+    bool canSaveDraft() const;
     // Puts the draft's entry in the index, in place or in front.
     void updateDraftInfo(const QString& name, const QString& id, int64_t duration);
     // Reads the project file into a fresh default timeline and returns it;

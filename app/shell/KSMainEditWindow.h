@@ -126,6 +126,9 @@ private:
     void showEditingTimelineInPlayer();
     // Saves the draft as it stands; false when the engine manager refused.
     bool saveCurrentDraft();
+    // Asks whether the window may close though its draft could not be
+    // saved; true for yes.
+    bool closeWithoutSaving();
 
     QSplitter* m_topSplitter = nullptr;
     QLabel* m_autoSaveLabel = nullptr;

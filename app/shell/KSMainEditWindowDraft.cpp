@@ -2,10 +2,11 @@
 // engine rests, and once more when the window closes.
 #include "app/browser/KSBrowserPanel.h"
 #include "app/player/KSPlayerPanel.h"
+#include "app/player/dialogs/KSMsgDialog.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSMainEditWindow.h"
-#include "app/timeline/KSTimeLineWidget.h"
 #include "app/timeline/KSClipWidget.h"
+#include "app/timeline/KSTimeLineWidget.h"
 #include "app/timeline/KSTrackWidget.h"
 
 #include <QCloseEvent>
@@ -30,20 +31,37 @@ bool CKSMainEditWindow::saveCurrentDraft()
 void CKSMainEditWindow::autoSaveDraft()
 {
     // Refused while the engine plays or exports: the label keeps the time of
-    // the last save.
-    if (saveCurrentDraft())
-        m_autoSaveLabel->setText(QTime::currentTime().toString("hh:mm:ss") + " " +
-                                 tr("auto saved"));
+    // the last save. A save that fails says so, lest the user count on it.
+    if (m_engineManager && !m_engineManager->canSaveDraft())
+        return;
+    const bool saved = saveCurrentDraft();
+    m_autoSaveLabel->setText(QTime::currentTime().toString("hh:mm:ss") + " " +
+                             (saved ? tr("auto saved") : tr("auto save failed")));
+}
+
+bool CKSMainEditWindow::closeWithoutSaving()
+{
+    return (new CKSMsgDialog(tr("The draft could not be saved"),
+                             tr("The disk may be full or the drafts folder cannot be written. "
+                                "Close anyway and lose the changes since the last save?"),
+                             this, true))
+               ->exec() == 1;
 }
 
 void CKSMainEditWindow::closeEvent(QCloseEvent* event)
 {
-    m_playerPanel->releaseLiveWindow();
     // The manager refuses to save while the engine plays; closing must not
     // lose the edits since the last auto-save, so playback ends first.
     if (m_engineManager && m_engineManager->getStreamingEngineState() == kEnginePlaying)
         m_engineManager->stop(0);
-    saveCurrentDraft();
+    // A save that fails (a full disk, a folder that cannot be written) would
+    // take the edits since the last save with the window: the user decides.
+    if (!saveCurrentDraft() && !closeWithoutSaving()) {
+        m_exitRequested = false;
+        event->ignore();
+        return;
+    }
+    m_playerPanel->releaseLiveWindow();
     if (!m_exitRequested) {
         // The next window starts with fresh rows; the clip widgets leave
         // their shared list themselves when the window is deleted.

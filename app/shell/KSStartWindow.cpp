@@ -379,11 +379,15 @@ void CKSStartWindow::on_createNewProject()
         QTimer::singleShot(0, this, &CKSStartWindow::fromNewProject);
         return;
     }
+    // A window whose draft could not be saved may stay open at the user's
+    // word, and stays the edit window.
+    if (!closing->close())
+        return;
     // The new window may only take the engine once the old one has given
-    // it back, which its destructor does.
+    // it back, which its destructor does; the closed window is deleted
+    // later.
     connect(closing, &QObject::destroyed, this, &CKSStartWindow::fromNewProject,
             Qt::QueuedConnection);
-    closing->close();
     m_editWindow = nullptr;
     m_closingWindow = nullptr;
 }

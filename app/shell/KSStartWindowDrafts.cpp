@@ -2,7 +2,9 @@
 // built from it, and copying, renaming and deleting drafts on disk. Every id
 // read from the index is checked to name one folder directly inside the
 // drafts folder before any file is touched.
+#include "app/player/dialogs/KSReminderWidget.h"
 #include "app/shell/KSListWidgetItemDraft.h"
+#include "app/shell/KSSaveFileCommit.h"
 #include "app/shell/KSStartWindow.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
 
@@ -43,7 +45,7 @@ bool rebaseCopiedProject(const QString& from, const QString& to)
     text.replace(source.toHtmlEscaped().toUtf8(), target.toHtmlEscaped().toUtf8());
     QSaveFile rewritten(project.fileName());
     return rewritten.open(QIODevice::WriteOnly) && rewritten.write(text) == text.size() &&
-           rewritten.commit();
+           KSCommitSaveFile(rewritten);
 }
 
 bool readEntry(const QJsonValue& value, SKSDraftInfo* draft)
@@ -130,7 +132,7 @@ void CKSStartWindow::writeDraftInfo(const QString& draftsFolder)
         return;
     file.write(
         QJsonDocument(QJsonObject{{kStartDraftEntries, entries}}).toJson(QJsonDocument::Indented));
-    file.commit();
+    KSCommitSaveFile(file);
 }
 
 void CKSStartWindow::refreshDraftList()
@@ -214,8 +216,14 @@ void CKSStartWindow::copyDraft(const QString& draftsFolder, const SKSDraftInfo& 
     copy.modifyTime = QDateTime::currentMSecsSinceEpoch();
     const QString from = draftsFolder + "/" + source.id;
     const QString to = draftsFolder + "/" + copy.id;
-    if (!copyFolderEntries(from, to) || !rebaseCopiedProject(from, to))
-        qDebug().noquote() << "draft copy incomplete:" << copy.id;
+    // A copy that could not be made whole (a full disk) is no copy: the user
+    // is told, and neither its folder nor an index entry stays behind.
+    if (!copyFolderEntries(from, to) || !rebaseCopiedProject(from, to)) {
+        qDebug().noquote() << "draft copy failed:" << copy.id;
+        QDir(to).removeRecursively();
+        (new CKSReminderWidget(tr("The draft could not be copied!"), this))->showReminder();
+        return;
+    }
     m_drafts.insert({copy.modifyTime, copy.id}, copy);
     writeDraftInfo(draftsFolder);
 }

@@ -1,5 +1,7 @@
 #include "app/browser/http/KSDownloadFile.h"
 
+#include "app/shell/KSSaveFileCommit.h"
+
 #include <QFileInfo>
 #include <QIODevice>
 
@@ -32,7 +34,7 @@ bool CKSDownloadFile::append(QIODevice& source)
 
 bool CKSDownloadFile::commit()
 {
-    return m_file.commit() || fail(QStringLiteral("save"));
+    return KSCommitSaveFile(m_file) || fail(QStringLiteral("save"));
 }
 
 bool CKSDownloadFile::fail(const QString& action)

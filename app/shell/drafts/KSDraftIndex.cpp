@@ -1,5 +1,6 @@
 #include "app/shell/drafts/KSDraftIndex.h"
 
+#include "app/shell/KSSaveFileCommit.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
 
 #include <QDateTime>
@@ -99,5 +100,5 @@ bool KSUpdateDraftIndex(const QString& name, const QString& id, int64_t duration
         return false;
     file.write(
         QJsonDocument(QJsonObject{{kIndexDraftEntries, entries}}).toJson(QJsonDocument::Indented));
-    return file.commit();
+    return KSCommitSaveFile(file);
 }

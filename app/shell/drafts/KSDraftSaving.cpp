@@ -1,5 +1,6 @@
 // Saving the project as a draft and opening a draft's project file.
 #include "app/shell/KSEngineManager.h"
+#include "app/shell/KSSaveFileCommit.h"
 #include "app/shell/drafts/KSDraftIndex.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
 #include "app/timeline/KSTimeline.h"
@@ -23,7 +24,7 @@ void writeCover(CKSEngineManager* manager, CKSTimeline* timeline, const QString&
     const QImage frame = manager->grabImageFromTimeline(timeline, 0, 1, 1, 0);
     QSaveFile file(path);
     if (frame.isNull() || !file.open(QIODevice::WriteOnly) || !frame.save(&file, "JPG") ||
-        !file.commit())
+        !KSCommitSaveFile(file))
         qDebug().noquote() << "failed to save the cover:" << path;
 }
 
@@ -35,7 +36,7 @@ bool writeProjectFile(const QString& path, const QByteArray& document)
         qDebug().noquote() << "failed to open file: " + path;
         return false;
     }
-    if (file.write(document) != document.size() || !file.commit()) {
+    if (file.write(document) != document.size() || !KSCommitSaveFile(file)) {
         qDebug() << "failed to write data";
         return false;
     }
@@ -44,12 +45,17 @@ bool writeProjectFile(const QString& path, const QByteArray& document)
 
 } // namespace
 
+bool CKSEngineManager::canSaveDraft() const
+{
+    const int state = getStreamingEngineState();
+    return state != kStatePlayback && state != kStateCompile;
+}
+
 bool CKSEngineManager::saveDraft(const QString& name, CKSTimeline* timeline, int64_t rulerDuration,
                                  const QStringList& mediaList, const QStringList& audioList,
                                  QString* keptAside)
 {
-    const int state = getStreamingEngineState();
-    if (state == kStatePlayback || state == kStateCompile)
+    if (!canSaveDraft())
         return false;
     const QByteArray document = writeProjectXml(timeline, rulerDuration, mediaList, audioList);
     if (document.isEmpty())

@@ -3,13 +3,11 @@
 // What the browser's page and tile tests share: file choosers that answer
 // with prepared paths, answering modal boxes, and list mouse gestures.
 #include "app/player/dialogs/KSFileDialogs.h"
+#include "tests/app/support/KSWhenShown.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QTimer>
-
-#include <functional>
 
 // Answers the pages' file choosers with prepared paths and records the filters.
 class KSPreparedFileDialogs : public IKSFileDialogProvider {
@@ -35,20 +33,6 @@ public:
 private:
     IKSFileDialogProvider* previous;
 };
-
-// Runs `user` once a modal widget of that type is up.
-template <typename T>
-void KSWhenShown(std::function<void(T*)> user)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, user] {
-        if (auto* shown = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->deleteLater();
-            user(shown);
-        }
-    });
-    poll->start(10);
-}
 
 // A mouse event delivered to the list's viewport as the toolkit would.
 inline void KSSendListMouse(QListWidget* list, QEvent::Type type, const QPoint& position,

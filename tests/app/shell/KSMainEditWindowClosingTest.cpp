@@ -1,4 +1,5 @@
 #include "app/player/KSPlayerPanel.h"
+#include "app/player/dialogs/KSMsgDialog.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSMainEditWindow.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
@@ -7,11 +8,14 @@
 #include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/support/KSWhenShown.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -66,6 +70,39 @@ TEST_F(KSMainEditWindowClosingTest, ClosingDuringPlaybackStillSavesAndGoesHome)
     EXPECT_EQ(home.count(), 1);
     ASSERT_FALSE(manager->draftId.isEmpty());
     EXPECT_TRUE(QFile::exists(KSDraftProjectPath(manager->draftId)));
+}
+
+// A save that fails says so: the auto-save in its label, the close by asking
+// first. Keeping the window keeps its edits for another try, closing anyway
+// goes home as ever.
+TEST_F(KSMainEditWindowClosingTest, AFailedSaveIsShownAndAskedAboutBeforeTheWindowCloses)
+{
+    timelineWithClip();
+    window->show();
+    QSignalSpy home(window.data(), &CKSMainEditWindow::backHomeWindow);
+    // The project file's place is taken by a folder: no save can write it.
+    manager->draftId = "BLOCKED";
+    ASSERT_TRUE(QDir().mkpath(KSDraftProjectPath("BLOCKED")));
+    window->autoSaveDraft();
+    const QString label = window->autoSaveLabel()->text();
+    EXPECT_TRUE(
+        QRegularExpression("^\\d\\d:\\d\\d:\\d\\d auto save failed$").match(label).hasMatch())
+        << label.toStdString();
+    for (const char* answer : {"btn_msg_cancel", "btn_msg_ok"}) {
+        SCOPED_TRACE(answer);
+        QString title;
+        KSWhenShown<CKSMsgDialog>([&](CKSMsgDialog* box) {
+            title = box->findChild<QLabel*>("label_16px")->text();
+            box->findChild<QPushButton*>(answer)->click();
+        });
+        const bool closed = window->close();
+        EXPECT_EQ(title, "The draft could not be saved");
+        EXPECT_EQ(closed, answer == std::string("btn_msg_ok"));
+        EXPECT_EQ(home.count(), closed ? 1 : 0);
+        if (!closed) {
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
 }
 
 TEST_F(KSMainEditWindowClosingTest, AfterExitNothingIsEmitted)

@@ -7,41 +7,21 @@
 #include "tests/app/shell/KSMainEditWindowFixture.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/support/KSWhenShown.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
-
-#include <functional>
 
 namespace {
 
-class KSMainEditWindowExportTest : public KSMainEditWindowFixture {
-protected:
-
-    // Runs `user` once the modal widget of that type is up.
-    template <typename T>
-    static void whenShown(std::function<void(T*)> user)
-    {
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll, user] {
-            if (auto* shown = qobject_cast<T*>(QApplication::activeModalWidget())) {
-                poll->deleteLater();
-                user(shown);
-            }
-        });
-        poll->start(10);
-    }
-
-};
+using KSMainEditWindowExportTest = KSMainEditWindowFixture;
 
 TEST_F(KSMainEditWindowExportTest, AnEmptyTimelineIsNotExported)
 {
     QString title;
-    whenShown<CKSMsgDialog>([&title](CKSMsgDialog* box) {
+    KSWhenShown<CKSMsgDialog>([&title](CKSMsgDialog* box) {
         title = box->findChild<QLabel*>("label_16px")->text();
         EXPECT_EQ(box->findChild<QPushButton*>("btn_msg_cancel"), nullptr);
         box->findChild<QPushButton*>("btn_msg_ok")->click();
@@ -61,7 +41,7 @@ TEST_F(KSMainEditWindowExportTest, TheDialogGetsTheDraftNameAndTheCompileReports
 
     QString name, progress, outcome;
     bool openOffered = true;
-    whenShown<CKSExportDialog>([&](CKSExportDialog* dialog) {
+    KSWhenShown<CKSExportDialog>([&](CKSExportDialog* dialog) {
         EXPECT_EQ(window->exportDialog(), dialog);
         name = dialog->form().lineEdit->text();
         window->onCompileProgress(nullptr, 37);

@@ -1,10 +1,12 @@
+#include "app/shell/KSStartWindow.h"
 #include "app/player/dialogs/KSMsgDialog.h"
 #include "app/player/dialogs/KSReminderWidget.h"
 #include "app/shell/KSListWidgetItemDraft.h"
-#include "app/shell/KSStartWindow.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
+#include "tests/app/support/KSWhenShown.h"
+#include "tests/support/EkFileSizeLimit.h"
 #include "tests/support/EkTestProcess.h"
 
 #include <QAction>
@@ -188,6 +190,34 @@ TEST_F(KSStartWindowTest, CopyPutsADraftWithANewFolderInFront)
     }
 }
 
+// A copy that does not fit on the disk (here past the file-size limit) is
+// no copy: the user is told, and no folder or index entry is left of it.
+TEST_F(KSStartWindowTest, ACopyThatDoesNotFitLeavesNoTile)
+{
+    // A project larger than the limit, which the index stays below.
+    QFile project(drafts + "/" + idOfRow(0) + "/project.xml");
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write("<KSProject version=\"1\"/>" + QByteArray(20000, ' '));
+    project.close();
+    const QStringList names = tileNames();
+    const QStringList folders = QDir(drafts).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const QJsonArray index = indexEntries();
+    {
+        const CEkFileSizeLimit limit(10000);
+        ASSERT_TRUE(limit.active());
+        triggerMenu(0, 1);
+    }
+    EXPECT_EQ(tileNames(), names);
+    EXPECT_EQ(countText(), "(4)");
+    EXPECT_EQ(QDir(drafts).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
+    EXPECT_EQ(indexEntries(), index);
+    bool told = false;
+    for (auto* reminder : start->findChildren<CKSReminderWidget*>())
+        for (QLabel* label : reminder->findChildren<QLabel*>())
+            told = told || label->text() == "The draft could not be copied!";
+    EXPECT_TRUE(told);
+}
+
 // The copy names its own copies of the files the original keeps in its
 // folder, so that deleting the original leaves it whole; other paths stay.
 TEST_F(KSStartWindowTest, ACopyNamesItsOwnFilesAndOutlivesTheOriginal)
@@ -340,6 +370,25 @@ TEST_F(KSStartWindowTest, ANewProjectFromTheEditWindowFollowsTheClosedOne)
     // The new window owns a live engine: the old one gave it back first.
     EXPECT_NE(CKSEngineManager::getInstance()->streamingContext(), nullptr);
     EXPECT_NE(CKSEngineManager::getInstance()->currentTimeline, nullptr);
+}
+
+// An edit window whose draft cannot be saved and which the user keeps open
+// stays the edit window: no new one follows it.
+TEST_F(KSStartWindowTest, ANewProjectWaitsForAWindowKeptOpenOverAFailedSave)
+{
+    start->on_btnVideoNew_clicked();
+    QPointer<CKSMainEditWindow> first = start->editWindow();
+    ASSERT_NE(first, nullptr);
+    CKSEngineManager::getInstance()->draftId = "BLOCKED";
+    ASSERT_TRUE(QDir().mkpath(KSDraftProjectPath("BLOCKED")));
+    KSWhenShown<CKSMsgDialog>(
+        [](CKSMsgDialog* box) { box->findChild<QPushButton*>("btn_msg_cancel")->click(); });
+    emit first->createNewProject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(start->editWindow(), first.data());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "app/browser/http/KSHttpTaskParameter.h"
 #include "tests/app/browser/http/KSMaterialCentreTestSupport.h"
+#include "tests/support/EkFileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,9 +10,6 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpServer>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -160,29 +158,37 @@ TEST_F(KSHTTPSynchronizationTest, ReadOnlyFolderFailsAndKeepsTheOldFile)
     EXPECT_TRUE(server.requests("/files/").isEmpty());
 }
 
-// A disk that fills up in the middle of a download: the write fails, the
-// download fails and the archive that was there stays.
+// A disk that fills up in the middle of a download, or at its end, when the
+// last bytes written leave the file's buffer: the download fails and the
+// archive that was there stays.
 TEST_F(KSHTTPSynchronizationTest, FailedWriteKeepsTheOldFile)
 {
-    KSMaterialCentreTestServer server(m_folder, {"--file-size", "400000"});
-    ASSERT_TRUE(server.running());
-    writeFile(target(), "old archive");
-    rlimit previous{};
-    getrlimit(RLIMIT_FSIZE, &previous);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = previous;
-    limited.rlim_cur = 100000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const CKSHttpTaskResponse response =
-        run(CKSHttpTaskParameter::KindDownload, server.base() + "files/M1.zip", target());
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_FALSE(response.success);
-    EXPECT_TRUE(response.errorText.startsWith("Cannot write the file M1.zip"))
-        << response.errorText.toStdString();
-    EXPECT_EQ(fileContent(target()), "old archive");
-    EXPECT_EQ(QDir(QString::fromStdString(m_folder)).entryList({"M1.zip.*"}, QDir::Files),
-              QStringList());
+    const struct {
+        const char* fileSize;
+        rlim_t limit;
+        const char* error;
+    } cases[] = {
+        {"400000", 100000, "Cannot write the file M1.zip"},
+        {"4096", 1000, "Cannot save the file M1.zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileSize);
+        KSMaterialCentreTestServer server(m_folder, {"--file-size", c.fileSize});
+        ASSERT_TRUE(server.running());
+        writeFile(target(), "old archive");
+        CKSHttpTaskResponse response;
+        {
+            const CEkFileSizeLimit limit(c.limit);
+            ASSERT_TRUE(limit.active());
+            response =
+                run(CKSHttpTaskParameter::KindDownload, server.base() + "files/M1.zip", target());
+        }
+        EXPECT_FALSE(response.success);
+        EXPECT_TRUE(response.errorText.startsWith(c.error)) << response.errorText.toStdString();
+        EXPECT_EQ(fileContent(target()), "old archive");
+        EXPECT_EQ(QDir(QString::fromStdString(m_folder)).entryList({"M1.zip.*"}, QDir::Files),
+                  QStringList());
+    }
 }
 
 TEST_F(KSHTTPSynchronizationTest, RefusedConnectionAndForeignSchemesFail)

@@ -1,8 +1,10 @@
+#include "app/shell/drafts/KSDraftIndex.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/engine/streaming/context/EkStreamingContextTestSupport.h"
+#include "tests/support/EkFileSizeLimit.h"
 #include "tests/support/EkTestProcess.h"
 #include "tests/support/EkTestTimes.h"
 
@@ -168,6 +170,29 @@ TEST_F(KSDraftSavingTest, AProjectFileThatIsAFolderFailsTheSave)
     ASSERT_TRUE(QDir().mkpath(KSDraftProjectPath("BLOCKED")));
     EXPECT_FALSE(save("blocked"));
     EXPECT_EQ(readFile(KSDraftIndexPath()), index);
+}
+
+// A save that does not fit on the disk (here past the file-size limit) fails
+// and leaves the draft and the index as the last save wrote them, with no
+// file beside them.
+TEST_F(KSDraftSavingTest, ASaveThatDoesNotFitLeavesTheLastSavedDraft)
+{
+    ASSERT_TRUE(save("fits"));
+    const QString id = manager->draftId;
+    const QByteArray project = readFile(KSDraftProjectPath(id));
+    const QByteArray index = readFile(KSDraftIndexPath());
+    ASSERT_NE(timeline->appendVideoTrack()->appendClip(clip), nullptr);
+    {
+        const CEkFileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        EXPECT_FALSE(save("fits"));
+        EXPECT_FALSE(KSUpdateDraftIndex("other", KSNewDraftId(), kSecond));
+    }
+    EXPECT_EQ(readFile(KSDraftProjectPath(id)), project);
+    EXPECT_EQ(readFile(KSDraftIndexPath()), index);
+    EXPECT_EQ(QDir(KSDraftFolderPath(id)).entryList(QDir::Files),
+              (QStringList{"cover.jpg", "project.xml"}));
+    EXPECT_EQ(QDir(DraftsFolderPath()).entryList(QDir::Files), QStringList{"draftInfo.json"});
 }
 
 // A damaged index is kept aside; the new one lists the drafts its folders
