@@ -5,10 +5,11 @@
 #include "app/browser/http/KSHttpGetEffectManager.h"
 #include "app/panels/KSEditPanel.h"
 #include "app/player/KSPlayerPanel.h"
+#include "app/player/dialogs/KSReminderWidget.h"
+#include "app/player/dialogs/KSShorCutDialog.h"
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/KSGlobalApp.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
-#include "app/player/dialogs/KSShorCutDialog.h"
 #include "app/timeline/KSTimeLineWidget.h"
 
 #include <QAbstractButton>
@@ -139,8 +140,9 @@ void CKSMainEditWindow::resumeDraft(const QString& name, const QString& id)
 {
     QStringList mediaList;
     QStringList audioList;
+    QString damage;
     const QSharedPointer<CKSTimeline> timeline =
-        m_engineManager->openDraft(KSDraftProjectPath(id), &mediaList, &audioList);
+        m_engineManager->openDraft(KSDraftProjectPath(id), &mediaList, &audioList, &damage);
     m_timeLineWidget->setRulerDuration(m_engineManager->rulerDuration);
     m_engineManager->draftId = id;
     m_draftNameLabel->setText(name);
@@ -163,6 +165,13 @@ void CKSMainEditWindow::resumeDraft(const QString& name, const QString& id)
     // write it so.
     if (timeline)
         m_engineManager->startHistoryAt(QStringLiteral("resume draft"));
+    // A damaged file opens as far as it reads: the user must not take that
+    // part for the whole draft.
+    if (!damage.isEmpty())
+        (new CKSReminderWidget(tr("This draft is damaged: only the part that could be read is "
+                                  "open. The damaged file is kept beside it."),
+                               this))
+            ->showReminder();
 }
 
 QWidget* CKSMainEditWindow::createTitleBar()

@@ -1,5 +1,6 @@
 #include "app/browser/KSBrowserPanel.h"
 #include "app/browser/pages/KSPageAsset.h"
+#include "app/player/dialogs/KSReminderWidget.h"
 #include "app/shell/KSMainEditWindow.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
 #include "app/timeline/KSClip.h"
@@ -120,6 +121,38 @@ TEST_F(KSMainEditWindowDraftTest, ResumingADraftRestoresItsTimelineAndRecordsThe
     EXPECT_EQ(currentSnapshot(), saved);
     EXPECT_NE(currentSnapshot(), background);
     EXPECT_EQ(main->clipWidgets().size(), 2);
+}
+
+// A draft cut short opens with the clips before the cut and says that it
+// is damaged; an intact one says nothing.
+TEST_F(KSMainEditWindowDraftTest, ADamagedDraftSaysSoAsItOpens)
+{
+    QByteArray saved;
+    const QString id = saveDraft(&saved);
+    ASSERT_FALSE(id.isEmpty());
+    QFile project(KSDraftProjectPath(id));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    const QByteArray whole = project.readAll();
+    project.close();
+    const QByteArray cut = whole.left(whole.indexOf("<video ", whole.indexOf("first.mp4")) + 9);
+    for (const QByteArray& text : {whole, cut}) {
+        const bool damaged = text.size() < whole.size();
+        SCOPED_TRACE(damaged ? "cut" : "whole");
+        ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+        project.write(text);
+        project.close();
+        delete window.data();
+        manager = CKSEngineManager::getInstance();
+        window = new CKSMainEditWindow;
+        window->resumeDraft("Holiday", id);
+        const CKSTrackWidget* main = window->timeLineWidget()->trackListWidget()->mainRow();
+        EXPECT_EQ(main->clipWidgets().size(), damaged ? 1 : 2);
+        bool told = false;
+        for (auto* reminder : window->findChildren<CKSReminderWidget*>())
+            for (QLabel* label : reminder->findChildren<QLabel*>())
+                told = told || label->text().startsWith("This draft is damaged");
+        EXPECT_EQ(told, damaged);
+    }
 }
 
 // A draft file without a timeline leaves a fresh default timeline, which
