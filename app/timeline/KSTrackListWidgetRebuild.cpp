@@ -180,6 +180,9 @@ void CKSTrackListWidget::rebuildRows(CKSTimeline* timeline)
             other->setSelected(false);
         CKSTrackWidget::setCurClipWidget(again);
         emitIfCurClipChanged();
+        // Each row built reported its own last clip; the edit panel must
+        // follow the one chosen again, or its edits go to a clip not shown.
+        emit updateTrack();
     }
     trackUnderMouseChanged(nullptr);
     renumberRows();
