@@ -32,6 +32,10 @@ void CKSDoubleSlider::setRange(double min, double max)
 void CKSDoubleSlider::setValue(double value)
 {
     spinBox->setValue(value);
+    // A value the program loads is no gesture of the user's: reported, it
+    // would record an empty undo step at the next click or visit to the
+    // field, and drop the redo steps.
+    changed = false;
 }
 
 double CKSDoubleSlider::value() const

@@ -199,7 +199,7 @@ TEST_F(KSAdjustEditPanelTest, EachRowWritesItsParameterAndRecordsItsStep)
         SCOPED_TRACE(row.slider);
         changes->clear();
         steps->clear();
-        slider(row.slider)->setValue(row.value);
+        field(slider(row.slider))->setValue(row.value);
         EXPECT_EQ(changes->count(), 1);
         EXPECT_NEAR(instanceValue(clipFilters[row.filter], row.param), row.value, 1e-6);
         EXPECT_EQ(steps->count(), 0) << "recorded only on release";
@@ -255,7 +255,7 @@ TEST_F(KSAdjustEditPanelTest, FiltersOfTheOtherModeAndEmptyListsBindNothing)
         changes->clear();
         steps->clear();
         CKSDoubleSlider* brightness = slider("slider_Brightness");
-        brightness->setValue(brightness->value() == 0.3 ? 0.1 : 0.3);
+        field(brightness)->setValue(brightness->value() == 0.3 ? 0.1 : 0.3);
         EXPECT_EQ(changes->count(), c.writes ? 1 : 0);
         EXPECT_FLOAT_EQ(instanceValue(adjust(), "Brightness"), 0.0f);
         if (c.writes) {
@@ -314,7 +314,7 @@ TEST_F(KSAdjustEditPanelTest, UndoFreesTheBoundFiltersSafely)
                      &CKSEngineManager::saveCurrentOperator);
     manager->saveCurrentOperator("clip add");
     panel->setAdjustFilters(clipFilters, false);
-    slider("slider_Contrast")->setValue(0.4);
+    field(slider("slider_Contrast"))->setValue(0.4);
     release(slider("slider_Contrast"));
     const CKSUndoHistory& history = manager->undoHistory();
     ASSERT_GE(history.size(), 2);

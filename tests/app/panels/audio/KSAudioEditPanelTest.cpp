@@ -94,8 +94,8 @@ TEST_F(KSAudioEditPanelTest, FadesAreWrittenInMicroseconds)
     EXPECT_DOUBLE_EQ(field->maximum(), 10);
     EXPECT_DOUBLE_EQ(field->singleStep(), 0.1);
 
-    fadeIn->setValue(2.5);
-    fadeOut->setValue(2.3);
+    field->setValue(2.5);
+    fadeOut->findChild<QDoubleSpinBox*>()->setValue(2.3);
     EXPECT_EQ(clip->getFadeInDuration(), 2500000);
     EXPECT_EQ(clip->getFadeOutDuration(), 2300000);
     release(fadeIn->findChild<QSlider*>());

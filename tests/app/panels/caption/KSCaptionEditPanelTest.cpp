@@ -121,7 +121,7 @@ TEST_F(KSCaptionEditPanelTest, DurationSliderWritesRoundedMilliseconds)
     auto* slider = control<CKSDoubleSlider>(&panel(), "slider_animationTime");
     QSignalSpy steps(&panel(), &CKSCaptionEditPanel::signalSaveCurrentOperator);
     for (const auto& [seconds, milliseconds] : {std::pair{1.25, 1250}, std::pair{2.01, 2010}}) {
-        slider->setValue(seconds);
+        slider->findChild<QDoubleSpinBox*>()->setValue(seconds);
         EXPECT_EQ(caption->getCaptionInAnimationDuration(), milliseconds) << seconds;
     }
     EXPECT_EQ(steps.count(), 0);

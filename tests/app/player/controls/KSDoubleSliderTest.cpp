@@ -92,6 +92,26 @@ TEST_F(KSDoubleSliderTest, ATypedValueIsReportedWhenTheFieldLosesTheFocus)
     EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
 }
 
+// A value the program loads (a panel showing another clip, or the clip an
+// undo brought back) is no gesture: a click on the handle or a visit to the
+// field that changes nothing afterwards reports nothing, so no empty undo
+// step is recorded and the redo steps stay.
+TEST_F(KSDoubleSliderTest, AValueSetByTheProgramIsNoGestureToReport)
+{
+    panel.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+    control.setValue(-1);
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(0, slider->height() / 2));
+    EXPECT_DOUBLE_EQ(control.value(), -1);
+    EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+
+    control.setValue(0.5);
+    auto* field = control.findChild<CKSDoubleSpinBox*>();
+    field->setFocus();
+    field->clearFocus();
+    EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+}
+
 TEST_F(KSDoubleSliderTest, TheFillRunsFromTheMiddleToTheHandle)
 {
     struct Case {
