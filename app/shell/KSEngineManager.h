@@ -256,9 +256,10 @@ public:
     // Applies the record's clip element (effects, speed, volume, positioner,
     // attachments) to a clip already placed, as a paste does.
     static void readClipXml(const SKSClipRecord& record, CKSClip* clip);
-    // The element of the project document of a caption or a sticker, for a
-    // record.
+    // The element of the project document of a caption, a compound caption
+    // (with its items) or a sticker, for a record.
     static QByteArray captionXml(CEkProjTrackCaption* caption);
+    static QByteArray compoundCaptionXml(const CKSTrackCompoundCaption* caption);
     static QByteArray stickerXml(CEkProjTrackAnimatedSticker* sticker);
     // An audio element that plays as the clip's sound does (volume, speed,
     // speed curve, pitch and fades), for the record of the clip's detached
@@ -270,6 +271,11 @@ public:
     // Applies the attributes of the record's caption element (font, colours,
     // outline, background, placement, packages) to a caption already placed.
     static void readCaptionXml(const SKSClipRecord& record, CKSTrackCaption* caption);
+    // Applies the record's compound caption element (name, placement,
+    // opacity, the texts, fonts and colours of its items) to a compound
+    // caption already placed.
+    static void readCompoundCaptionXml(const SKSClipRecord& record,
+                                       CKSTrackCompoundCaption* caption);
     // Applies the attributes of the record's sticker element (placement,
     // flips, opacity, volume, animations) to a sticker already placed.
     static void readStickerXml(const SKSClipRecord& record, CKSTrackSticker* sticker);

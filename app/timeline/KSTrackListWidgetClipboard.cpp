@@ -73,6 +73,7 @@ void CKSTrackListWidget::copyCurrentClip()
         else if (auto* compound = dynamic_cast<CKSTrackCompoundCaption*>(model)) {
             record.packageId = compound->getPackageId();
             record.displayName = compound->displayName;
+            record.carriedXml = CKSEngineManager::compoundCaptionXml(compound);
         }
     }
     else {
@@ -186,8 +187,10 @@ bool CKSTrackListWidget::pasteVideoRecord(const SKSClipRecord& record, int64_t t
     case CKSClipWidget::CompoundCaptionSubtype:
         clip->carrierType = CKSVideoClip::CarriesCompoundCaption;
         if (CKSTrackCompoundCaption* compound =
-                track->addCompoundCaption(position, duration, record.packageId))
+                track->addCompoundCaption(position, duration, record.packageId)) {
             compound->displayName = record.displayName;
+            CKSEngineManager::readCompoundCaptionXml(record, compound);
+        }
         break;
     default:
         clip->carrierType = CKSVideoClip::CarriesNothing;

@@ -1,7 +1,7 @@
 // The engine manager's clip clipboard: a record per copy, with the clip's
-// element of the project document, and that of the caption or sticker it
-// carries, or those of the timeline effects of an effect, filter or
-// adjustment set.
+// element of the project document, and that of the caption, compound
+// caption or sticker it carries, or those of the timeline effects of an
+// effect, filter or adjustment set.
 #include "app/shell/KSEngineManager.h"
 #include "app/shell/project/KSProjectClipElements.h"
 #include "app/timeline/KSAudioClip.h"
@@ -9,6 +9,7 @@
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrack.h"
 #include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
 
@@ -32,17 +33,24 @@ QByteArray elementXml(Write write)
     return xml;
 }
 
+// Moves the reader of a record's carried elements onto the start tag of
+// the first element of that name; false without one.
+bool toCarriedElement(QXmlStreamReader& reader, QLatin1String name)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == name)
+            return true;
+    }
+    return false;
+}
+
 // The attributes of the record's carried element of that name; none
 // without one.
 QXmlStreamAttributes carriedAttributes(const SKSClipRecord& record, QLatin1String name)
 {
     QXmlStreamReader reader(record.carriedXml);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement() && reader.name() == name)
-            return reader.attributes();
-    }
-    return {};
+    return toCarriedElement(reader, name) ? reader.attributes() : QXmlStreamAttributes();
 }
 
 } // namespace
@@ -125,6 +133,12 @@ QByteArray CKSEngineManager::stickerXml(CEkProjTrackAnimatedSticker* sticker)
     return elementXml([sticker](QXmlStreamWriter& writer) { writeSticker(writer, sticker); });
 }
 
+QByteArray CKSEngineManager::compoundCaptionXml(const CKSTrackCompoundCaption* caption)
+{
+    return elementXml(
+        [caption](QXmlStreamWriter& writer) { writeCompoundCaption(writer, caption); });
+}
+
 QByteArray CKSEngineManager::soundXml(const CEkProjClip* clip)
 {
     if (!clip)
@@ -143,6 +157,14 @@ void CKSEngineManager::readCaptionXml(const SKSClipRecord& record, CKSTrackCapti
     const QXmlStreamAttributes attributes = carriedAttributes(record, QLatin1String("caption"));
     if (caption && !attributes.isEmpty())
         readCaptionAttributes(attributes, caption);
+}
+
+void CKSEngineManager::readCompoundCaptionXml(const SKSClipRecord& record,
+                                              CKSTrackCompoundCaption* caption)
+{
+    QXmlStreamReader reader(record.carriedXml);
+    if (caption && toCarriedElement(reader, QLatin1String("compoundCaption")))
+        readCompoundCaptionAttributes(reader, reader.attributes(), caption);
 }
 
 void CKSEngineManager::readStickerXml(const SKSClipRecord& record, CKSTrackSticker* sticker)

@@ -6,6 +6,7 @@
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSTimelineFilter.h"
 #include "app/timeline/KSTrackCaption.h"
+#include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
 #include "tests/app/timeline/KSTimeLinePanelFixture.h"
@@ -14,10 +15,12 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <functional>
 #include <map>
@@ -385,6 +388,33 @@ TEST_F(KSTimeLineWidgetCommandsTest, TheToolbarFollowsTheClipARebuildLeavesCurre
     expectToolbarFollowsCurrentClip("undo");
 }
 
+// The edit panel shows the clip the timeline's last update names: after an
+// undo or a redo that is the clip the rebuild kept selected, not the last
+// clip of a row built after it (here the music below), which the panel's
+// edits would otherwise change unseen.
+TEST_F(KSTimeLineWidgetCommandsTest, UndoAndRedoReportTheClipTheyKeepSelected)
+{
+    showMainTrack({3000, 3000});
+    fitRulerToContent();
+    ASSERT_NE(audioRowWithClip(0, 2000), nullptr);
+    manager->saveCurrentOperator("seed");
+    select(mainRow()->clipWidgets().first());
+    panel->on_btn_mirror_clicked();
+    QSignalSpy updates(panel.get(), &CKSTimeLineWidget::signalTimelineUpdate);
+    for (const char* step : {"undo", "redo"}) {
+        select(mainRow()->clipWidgets().first());
+        updates.clear();
+        if (QLatin1String(step) == QLatin1String("undo"))
+            panel->on_btn_undo_clicked();
+        else
+            panel->on_btn_redo_clicked();
+        CKSClipWidget* kept = CKSTrackWidget::curClipWidget();
+        ASSERT_EQ(kept, mainRow()->clipWidgets().first()) << step;
+        ASSERT_FALSE(updates.isEmpty()) << step;
+        EXPECT_EQ(updates.last().at(1).value<CKSClipWidget*>(), kept) << step;
+    }
+}
+
 TEST_F(KSTimeLineWidgetCommandsTest, UndoAndRedoThroughToolbarAndMenuGiveTheSameModel)
 {
     showMainTrack({6000});
@@ -679,6 +709,80 @@ TEST_F(KSTimeLineWidgetCommandsTest, APastedCarriedObjectKeepsItsLook)
         panel->pasteClips(false);
         EXPECT_EQ(lookOf(carriedStartingAt(timeline, 6000, c.type == KSItemSticker)), look);
     }
+}
+
+// The element of the one compound caption starting at the time (ms), on any
+// track, with its items and without its in point; empty without one.
+QString compoundStartingAt(CKSTimeline* timeline, int64_t time)
+{
+    QStringList found;
+    for (unsigned i = 0; i < unsigned(timeline->videoTrackCount()); ++i) {
+        std::vector<CKSTrackCompoundCaption*> captions;
+        timeline->getVideoTrackByIndex(i)->getCompoundCaptionsByTimelinePosition(time * kMsec + 1,
+                                                                                 captions);
+        for (CKSTrackCompoundCaption* caption : captions) {
+            if (caption->getInPoint() != time * kMsec)
+                continue;
+            QByteArray element;
+            QXmlStreamWriter writer(&element);
+            CKSEngineManager::writeCompoundCaption(writer, caption);
+            found << QString::fromUtf8(element).remove(QRegularExpression(" inPoint=\"[0-9]*\""));
+        }
+    }
+    return found.size() == 1 ? found.front() : QString();
+}
+
+// A pasted compound caption, copied or cut, keeps what the user made of it:
+// the texts, fonts and colours of its items and the group's placement and
+// opacity, not the package's placeholders.
+TEST_F(KSTimeLineWidgetCommandsTest, APastedCompoundCaptionKeepsItsItemsAndPlacement)
+{
+    showMainTrack({8000});
+    fitRulerToContent();
+    SKSAssetItemInfo item;
+    item.itemType = KSItemCompoundCaption;
+    item.filePath = QString::fromStdString(
+        EkMakeCompoundCaptionPackage(folder + "/packages", "22222222-2222-3333-4444-555555555555"));
+    item.name = "pair";
+    item.duration = 1000000;
+    panel->setNeedleTime(0);
+    panel->addItem(&item);
+    CKSClipWidget* carrier = nullptr;
+    CKSTrackListWidget* list = panel->trackListWidget();
+    for (int row = 0; row < list->count(); ++row)
+        if (CKSTrackWidget* widget = list->trackAt(row))
+            for (CKSClipWidget* clip : widget->clipWidgets())
+                if (dynamic_cast<CKSTrackCompoundCaption*>(clip->getModelObject()))
+                    carrier = clip;
+    ASSERT_TRUE(carrier);
+    auto* compound = dynamic_cast<CKSTrackCompoundCaption*>(carrier->getModelObject());
+    ASSERT_GE(compound->getCaptionCount(), 2);
+    ASSERT_TRUE(compound->setText(0, "Big news"));
+    ASSERT_TRUE(compound->setText(1, "told small"));
+    ASSERT_TRUE(compound->setFontFamily(1, ""));
+    ASSERT_TRUE(compound->setTextColor(0, {0.83f, 0.23f, 0.28f, 1}));
+    compound->setRotationZ(30);
+    compound->setScaleX(1.5f);
+    compound->setScaleY(1.5f);
+    compound->setCaptionTranslation(QPointF(120, -80));
+    compound->setOpacity(0.5f);
+    const QString look = compoundStartingAt(timeline, 0);
+    ASSERT_FALSE(look.isEmpty());
+
+    select(carrier);
+    panel->copyClip();
+    panel->setNeedleTime(3000);
+    panel->setPastePositionFromNeedle();
+    panel->pasteClips(false);
+    EXPECT_EQ(compoundStartingAt(timeline, 3000).toStdString(), look.toStdString());
+
+    // Cut, the copied record is all that is left of it.
+    select(carrier);
+    panel->cutClip();
+    panel->setNeedleTime(6000);
+    panel->setPastePositionFromNeedle();
+    panel->pasteClips(false);
+    EXPECT_EQ(compoundStartingAt(timeline, 6000).toStdString(), look.toStdString());
 }
 
 // The timeline effects starting at the time (ms), each as its element of
