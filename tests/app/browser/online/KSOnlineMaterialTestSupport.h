@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QLabel>
 #include <QToolButton>
 
 #include <cstdlib>
