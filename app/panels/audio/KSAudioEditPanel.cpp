@@ -113,6 +113,10 @@ void CKSAudioEditPanel::initBasePage()
             &CKSAudioEditPanel::onSpinboxVolumValueChanged);
     connect(form->spinBox_volum, &QSpinBox::editingFinished, this,
             &CKSAudioEditPanel::onSpinboxVolumEditingFinished);
+    // A drag along the field ends out of reach of the release filter: the
+    // box reports the end of that gesture itself.
+    connect(form->spinBox_volum, &CKSSpinBox::endTracking, this,
+            &CKSAudioEditPanel::onSpinboxVolumEditingFinished);
     connect(form->slider_fadeIn, &CKSDoubleSlider::valueChanged, this,
             &CKSAudioEditPanel::onAudioFadeValueChanged);
     connect(form->slider_fadeOut, &CKSDoubleSlider::valueChanged, this,

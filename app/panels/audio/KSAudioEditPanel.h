@@ -50,6 +50,7 @@ private slots:
     void onSpinboxVolumEditingFinished();
     void onSpinBoxMultipleEditingFinished();
     void onSpinboxTimeValueChange(double dValue);
+    void onSpinboxTimeScrubEnded();
     void onSpinBoxMultipleValueChange(double dValue);
     void onSliderMultipleValueChange(int dValue);
     void onSliderMouseRelease();
@@ -83,4 +84,6 @@ private:
     int m_volumeAtStep = 100;
     double m_multipleAtStep = 1.0;
     bool m_paraphonia = true;
+    // While the time box is dragged along, its time is shown, not applied.
+    bool m_timeScrubbing = false;
 };

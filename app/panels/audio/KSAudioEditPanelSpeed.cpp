@@ -58,9 +58,19 @@ void CKSAudioEditPanel::initSpeedPage()
 
     connect(form->spinbox_time, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &CKSAudioEditPanel::onSpinboxTimeValueChange);
+    // A drag along the time box is one change, applied when let go: applied
+    // at every pixel, it would leave as many undo steps.
+    connect(form->spinbox_time, &CKSDoubleSpinBox::startTracking, this,
+            [this] { m_timeScrubbing = true; });
+    connect(form->spinbox_time, &CKSDoubleSpinBox::endTracking, this,
+            &CKSAudioEditPanel::onSpinboxTimeScrubEnded);
     connect(form->spinBox_multiple, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &CKSAudioEditPanel::onSpinBoxMultipleValueChange);
     connect(form->spinBox_multiple, &QDoubleSpinBox::editingFinished, this,
+            &CKSAudioEditPanel::onSpinBoxMultipleEditingFinished);
+    // A drag along the box ends in its field, out of reach of the panel's
+    // release filter: the box reports the end of that gesture itself.
+    connect(form->spinBox_multiple, &CKSDoubleSpinBox::endTracking, this,
             &CKSAudioEditPanel::onSpinBoxMultipleEditingFinished);
     connect(form->slider_multiple, &QSlider::valueChanged, this,
             &CKSAudioEditPanel::onSliderMultipleValueChange);
@@ -130,7 +140,16 @@ void CKSAudioEditPanel::onSpinboxTimeValueChange(double dValue)
 {
     const double speed = m_clipTime / dValue;
     form->spinBox_multiple->setValue(speed);
-    applySpeed(speed);
+    if (!m_timeScrubbing)
+        applySpeed(speed);
+}
+
+void CKSAudioEditPanel::onSpinboxTimeScrubEnded()
+{
+    if (!m_timeScrubbing)
+        return;
+    m_timeScrubbing = false;
+    onSpinboxTimeValueChange(form->spinbox_time->value());
 }
 
 void CKSAudioEditPanel::onSpinBoxMultipleEditingFinished()

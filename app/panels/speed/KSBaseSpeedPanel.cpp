@@ -129,6 +129,11 @@ void CKSBaseSpeedPanel::initControls()
     spinBoxTime->setValue(clipSeconds);
 
     connect(spinBoxTime, kValueChanged, this, &CKSBaseSpeedPanel::onSpinboxTimeValueChange);
+    // A drag along the time box is one change, applied when let go: applied
+    // at every pixel, it would leave as many undo steps.
+    connect(spinBoxTime, &CKSDoubleSpinBox::startTracking, this, [this] { timeScrubbing = true; });
+    connect(spinBoxTime, &CKSDoubleSpinBox::endTracking, this,
+            &CKSBaseSpeedPanel::onSpinboxTimeScrubEnded);
     connect(spinBoxMultiple, kValueChanged, this,
             &CKSBaseSpeedPanel::onSpinBoxMultipleValueChange);
     connect(sliderMultiple, &QSlider::valueChanged, this,
@@ -139,6 +144,10 @@ void CKSBaseSpeedPanel::initControls()
     // or leaving the box), as one set with the mouse is on release: the box
     // must not show a speed the clip does not have.
     connect(spinBoxMultiple, &QAbstractSpinBox::editingFinished, this,
+            &CKSBaseSpeedPanel::onSpinBoxMultipleEditingFinished);
+    // A drag along the box ends in its field, out of reach of the release
+    // watched below: the box reports the end of that gesture itself.
+    connect(spinBoxMultiple, &CKSDoubleSpinBox::endTracking, this,
             &CKSBaseSpeedPanel::onSpinBoxMultipleEditingFinished);
     sliderMultiple->installEventFilter(this);
     spinBoxMultiple->installEventFilter(this);
@@ -179,9 +188,19 @@ void CKSBaseSpeedPanel::onSpinBoxMultipleValueChange(double multiple)
 void CKSBaseSpeedPanel::onSpinboxTimeValueChange(double seconds)
 {
     spinBoxMultiple->setValue(clipSeconds / seconds);
+    if (timeScrubbing)
+        return;
     committedMultiple = spinBoxMultiple->value();
     speed = clipSeconds / seconds;
     emit signalSpeedChange(speed, !paraphoniaButton->isChecked());
+}
+
+void CKSBaseSpeedPanel::onSpinboxTimeScrubEnded()
+{
+    if (!timeScrubbing)
+        return;
+    timeScrubbing = false;
+    onSpinboxTimeValueChange(spinBoxTime->value());
 }
 
 void CKSBaseSpeedPanel::onSpinBoxMultipleEditingFinished()

@@ -32,6 +32,7 @@ private slots:
     void onSpinBoxMultipleValueChange(double dValue);
     void onSliderMultipleValueChange(int dValue);
     void onSpinBoxMultipleEditingFinished();
+    void onSpinboxTimeScrubEnded();
     void onbtnParaphonialicked();
 
 private:
@@ -51,6 +52,8 @@ private:
     // reported one.
     double committedMultiple = 1.0;
     bool keepPitch = true;
+    // While the time box is dragged along, its time is shown, not applied.
+    bool timeScrubbing = false;
 
     CKSSlider* sliderMultiple = nullptr;
     CKSDoubleSpinBox* spinBoxMultiple = nullptr;

@@ -12,6 +12,7 @@
 #include <QDebug>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -53,6 +54,10 @@ void CKSStickerEditPanel::initConnections()
                              static_cast<QWidget*>(form->spinbox_StickerX),
                              static_cast<QWidget*>(form->spinbox_StickerY)})
         watched->installEventFilter(this);
+    // A position box's field takes the mouse itself: the release that ends
+    // a drag along it is seen there.
+    for (CKSDoubleSpinBox* box : {form->spinbox_StickerX, form->spinbox_StickerY})
+        box->findChild<QLineEdit*>()->installEventFilter(this);
     form->slider_StickerRotate->setTag(kOperator, "sticker rotate change");
     form->slider_StickerZoom->setTag(kOperator, "sticker zoom change");
     form->slider_animationTime->setTag(kOperator, "sticker animationtime change");
@@ -194,6 +199,11 @@ void CKSStickerEditPanel::on_btn_stickervoice_clicked()
     emit signalSaveCurrentOperator(kStickerChange);
 }
 
+bool CKSStickerEditPanel::isPositionBox(const QObject* obj) const
+{
+    return obj && (obj == form->spinbox_StickerX || obj == form->spinbox_StickerY);
+}
+
 bool CKSStickerEditPanel::eventFilter(QObject* obj, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonRelease) {
@@ -201,7 +211,7 @@ bool CKSStickerEditPanel::eventFilter(QObject* obj, QEvent* event)
         if (obj == form->slider_StickerRotate || obj == form->slider_StickerZoom ||
             obj == form->slider_animationTime)
             name = static_cast<CKSSliderPair*>(obj)->tag(kOperator);
-        else if (obj == form->spinbox_StickerX || obj == form->spinbox_StickerY)
+        else if (isPositionBox(obj) || isPositionBox(obj->parent()))
             name = kStickerChange;
         if (!name.isEmpty())
             emit signalSaveCurrentOperator(name);

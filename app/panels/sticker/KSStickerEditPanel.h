@@ -63,6 +63,7 @@ private:
     void refreshEdit();
     void refreshAnimation();
     bool isStickerValid() const;
+    bool isPositionBox(const QObject* obj) const;
     AnimationKind currentAnimationKind() const;
     CKSEffectListWidget* animationList(AnimationKind kind) const;
 

@@ -22,6 +22,9 @@ CKSIntSlider::CKSIntSlider(QWidget* parent) : CKSSliderPair(parent)
     connect(spinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,
             &CKSIntSlider::onSpinBoxValueChanged);
     connect(spinBox, &QSpinBox::editingFinished, this, &CKSIntSlider::onSpinBoxEditingFinished);
+    // A drag along the field ends in the field's text, out of reach of the
+    // release filter: the field reports the end of that gesture itself.
+    connect(spinBox, &CKSSpinBox::endTracking, this, &CKSIntSlider::onSpinBoxEditingFinished);
 }
 
 void CKSIntSlider::setRange(int min, int max)

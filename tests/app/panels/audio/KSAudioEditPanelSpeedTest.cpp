@@ -1,10 +1,12 @@
 #include "app/player/controls/KSDoubleSpinBox.h"
 #include "app/player/controls/KSSlider.h"
 #include "tests/app/panels/audio/KSAudioPanelFixture.h"
+#include "tests/app/support/KSScrubbing.h"
 
 #include <QLabel>
 #include <QPushButton>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -150,4 +152,25 @@ TEST_F(KSAudioEditPanelSpeedTest, ARefusedSpeedLeavesClipAndPage)
     EXPECT_DOUBLE_EQ(multiple()->value(), 1.0);
     EXPECT_EQ(slider()->value(), 200);
     EXPECT_EQ(steps, QStringList{"audio change"});
+}
+
+// A multiple dragged along its box is applied when let go: the box must not
+// show a speed the clip does not have.
+TEST_F(KSAudioEditPanelSpeedTest, AScrubbedMultipleIsApplied)
+{
+    KSScrubNumberBox(multiple(), 10);
+    EXPECT_DOUBLE_EQ(multiple()->value(), 2.0);
+    EXPECT_FLOAT_EQ(clip->getSpeed(), 2.0f);
+    EXPECT_EQ(steps, QStringList({"audio change", "speed change"}));
+}
+
+// A custom time dragged along its box is applied once, when let go: one
+// gesture is one step, not one per pixel.
+TEST_F(KSAudioEditPanelSpeedTest, AScrubbedCustomTimeIsOneStep)
+{
+    KSScrubNumberBox(customTime(), 3, 3);
+    EXPECT_GT(customTime()->value(), 12.4);
+    EXPECT_NEAR(clip->getSpeed(), 12.4 / customTime()->value(), 1e-4);
+    EXPECT_DOUBLE_EQ(multiple()->value(), std::round(124 / customTime()->value()) / 10);
+    EXPECT_EQ(steps, QStringList{"speed change"});
 }

@@ -2,6 +2,7 @@
 #include "app/player/controls/KSSlider.h"
 #include "app/player/controls/KSSpinBox.h"
 #include "tests/app/panels/audio/KSAudioPanelFixture.h"
+#include "tests/app/support/KSScrubbing.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -78,6 +79,17 @@ TEST_F(KSAudioEditPanelTest, ATypedVolumeOrFadeIsOneStep)
     EXPECT_EQ(clip->getFadeInDuration(), 2000000);
     EXPECT_EQ(steps, QStringList{"audio change"});
     QTest::keyClick(fadeIn, Qt::Key_Return);
+    EXPECT_EQ(steps, QStringList{"audio change"});
+}
+
+// A volume dragged along its field is written as it moves and recorded as
+// one step when let go.
+TEST_F(KSAudioEditPanelTest, AScrubbedVolumeIsOneStep)
+{
+    CKSAudioClip* clip = addAudioClip();
+    panel->setClip(clip);
+    KSScrubNumberBox(child<CKSSpinBox>("spinBox_volum"), 20);
+    EXPECT_FLOAT_EQ(clip->getVolume(), 1.2f);
     EXPECT_EQ(steps, QStringList{"audio change"});
 }
 

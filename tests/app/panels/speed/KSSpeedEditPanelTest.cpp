@@ -11,6 +11,7 @@
 #include "app/timeline/KSVideoTrack.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSCapturedLog.h"
+#include "tests/app/support/KSScrubbing.h"
 #include "tests/app/support/KSTestApplication.h"
 #include "tests/app/support/KSTimelineExport.h"
 #include "tests/engine/export/EkProbe.h"
@@ -525,4 +526,27 @@ TEST_F(KSSpeedEditPanelTest, SelectingThePartsOfASplitCurveClipKeepsTheirTimes)
     EXPECT_EQ(left->getTrimOut(), seam);
     EXPECT_EQ(right->getTrimIn(), seam);
     EXPECT_EQ(steps(), before);
+}
+
+// A multiple dragged along its box is applied when let go, as one set with
+// the slider is: the box must not show a speed the clip does not have.
+TEST_F(KSSpeedEditPanelTest, AMultipleScrubbedAlongItsBoxIsApplied)
+{
+    auto* multiple = panel->basePage()->findChild<CKSDoubleSpinBox*>("spinBox_multiple");
+    KSScrubNumberBox(multiple, 10);
+    EXPECT_DOUBLE_EQ(multiple->value(), 2.0);
+    EXPECT_FLOAT_EQ(clip->getSpeed(), 2.0f);
+    EXPECT_EQ(clip->getOutPoint() - clip->getInPoint(), 5 * kSecond);
+    EXPECT_EQ(steps(), 1);
+}
+
+// A time dragged along its box is applied once, when let go: one gesture is
+// one step, not one per pixel.
+TEST_F(KSSpeedEditPanelTest, ATimeScrubbedAlongItsBoxIsOneStep)
+{
+    auto* time = panel->basePage()->findChild<CKSDoubleSpinBox*>("spinbox_time");
+    KSScrubNumberBox(time, 3, 3);
+    ASSERT_GT(time->value(), 10.0);
+    EXPECT_NEAR(clip->getSpeed(), 10.0 / time->value(), 1e-4);
+    EXPECT_EQ(steps(), 1);
 }

@@ -3,6 +3,7 @@
 #include "app/player/controls/KSDoubleSpinBox.h"
 #include "app/player/controls/KSIntSlider.h"
 #include "tests/app/panels/sticker/KSStickerPanelFixture.h"
+#include "tests/app/support/KSScrubbing.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -164,4 +165,18 @@ TEST_F(KSStickerEditPanelTest, GoneStickerChangesNothing)
     EXPECT_TRUE(operations.isEmpty());
     EXPECT_TRUE(steps.isEmpty());
     EXPECT_FLOAT_EQ(sticker->getRotationZ(), 0.0f);
+}
+
+// Dragging along a position box moves the sticker and, let go, records
+// the move as one step, as the caption's and the clip's boxes do.
+TEST_F(KSStickerEditPanelTest, ScrubbedPositionIsOneStep)
+{
+    for (const char* name : {"spinbox_StickerX", "spinbox_StickerY"}) {
+        SCOPED_TRACE(name);
+        steps.clear();
+        const QPointF before = sticker->getTranslation();
+        KSScrubNumberBox(widget<CKSDoubleSpinBox>(name), 30);
+        EXPECT_NE(sticker->getTranslation(), before);
+        EXPECT_EQ(steps, QStringList{"sticker change"});
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "app/player/controls/KSSlider.h"
 #include "app/player/controls/KSSpinBox.h"
+#include "tests/app/support/KSScrubbing.h"
 #include "tests/app/support/KSTestApplication.h"
 
 #include <QSignalSpy>
@@ -83,6 +84,13 @@ TEST_F(KSIntSliderTest, EveryReleaseOnEitherPartIsReported)
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(1, slider->height() / 2));
     QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(1, slider->height() / 2));
     EXPECT_EQ(released.count(), 2) << "whether the value changed or not";
+
+    // A drag along the field ends in the field's text, and is reported once
+    // too: the panels record their step on it.
+    control.setRange(0, 360);
+    KSScrubNumberBox(control.findChild<CKSSpinBox*>(), 10);
+    EXPECT_EQ(slider->value(), 3000) << "ten steps of 3";
+    EXPECT_EQ(released.count(), 3);
 }
 
 } // namespace
