@@ -1,5 +1,7 @@
 #include "engine/text/EkTextGlyphRecords.h"
 
+#include "engine/text/EkSyntheticBold.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -44,6 +46,7 @@ CEkQtTextLayout::LayoutGlyph EkMakeGlyphRecord(const QGlyphRun& run, bool colorR
     }
     else {
         record.path = record.rawFont.pathForGlyph(glyph);
+        EkEmboldenOutline(&record.path, EkSyntheticBoldStrength(record.rawFont));
         record.path.setFillRule(Qt::WindingFill);
         record.bounds = record.path.boundingRect();
         record.isBlank = record.path.isEmpty();

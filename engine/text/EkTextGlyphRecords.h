@@ -18,6 +18,7 @@ void EkForEachDocumentLine(QTextDocument* document,
 // The record of glyph k of a run with its origin at (0, 0), to be moved
 // into place with LayoutGlyph::translate. Ink bounds: a colour glyph's box
 // grown by 1 on every side, otherwise the outline's bounds. Colour glyphs
-// keep the run reduced to the glyph, other glyphs their outline.
+// keep the run reduced to the glyph, other glyphs their outline, grown when
+// bold was asked of a face without a bold weight (EkSyntheticBold.h).
 CEkQtTextLayout::LayoutGlyph EkMakeGlyphRecord(const QGlyphRun& run, bool colorRun, int k,
                                                int32_t serial);

@@ -365,7 +365,7 @@ class Road:
             for t in EXPORT_SAMPLE_TIMES:
                 if not CAPTION_SECONDS <= t < self.caption_end:
                     continue
-                # The caption's white text: about 2.5 % of the middle.
+                # The caption's bold white text: about 3.7 % of the middle.
                 share = media.raised_share(self.exported_luma(t),
                                            media.luma_at(self.source, t, media.SOURCE_FPS))
                 print('  %.3f s: %.1f %% of the middle shows the caption' % (t, 100 * share))
