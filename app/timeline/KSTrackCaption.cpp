@@ -1,5 +1,6 @@
 #include "app/timeline/KSTrackCaption.h"
 
+#include "app/shell/project/KSProjectValues.h"
 #include "app/timeline/KSAttachments.h"
 
 CKSTrackCaption::CKSTrackCaption(const QString& text, int64_t inPoint, int64_t duration)
@@ -88,7 +89,12 @@ QString CKSTrackCaption::getText() const
 
 void CKSTrackCaption::setText(const QString& text)
 {
-    setTextAttribute(&CEkProjCaption::setText, text, &CEkProjCaption::getText, m_cache.text);
+    // The engine draws the caption from an XML description that holds the
+    // text: a character XML forbids (a pasted vertical tab, say) made it
+    // unreadable, and the caption vanished for good. The caption holds what
+    // its draft will hold.
+    setTextAttribute(&CEkProjCaption::setText, KSProjectXmlText(text), &CEkProjCaption::getText,
+                     m_cache.text);
 }
 
 QString CKSTrackCaption::getFontFamily() const

@@ -1,5 +1,7 @@
 #include "app/timeline/KSTrackCompoundCaption.h"
 
+#include "app/shell/project/KSProjectValues.h"
+
 CKSTrackCompoundCaption::CKSTrackCompoundCaption(int64_t inPoint, int64_t duration,
                                                  const QString& packageId)
     : TKSTrackCaptionPlacement(inPoint, duration), m_packageId(CEkString::fromQString(packageId))
@@ -33,7 +35,8 @@ QString CKSTrackCompoundCaption::getText(int index) const
 
 bool CKSTrackCompoundCaption::setText(int index, const QString& text)
 {
-    const CEkString value = CEkString::fromQString(text);
+    // Kept readable in the item's XML description, as a caption's text.
+    const CEkString value = CEkString::fromQString(KSProjectXmlText(text));
     return keepItem(m_engine && m_engine->setText(index, value), index, &Item::text, value);
 }
 

@@ -4,9 +4,14 @@
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "engine/project/captions/EkProjTrackCaption.h"
+#include "engine/project/captions/EkProjTrackCompoundCaption.h"
+#include "engine/project/effects/EkAppFxInstance.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/support/EkPackedAssetFixture.h"
 #include "tests/support/EkTestTimes.h"
+
+#include <QXmlStreamReader>
 
 #include <functional>
 #include <iterator>
@@ -46,6 +51,20 @@ protected:
     {
         return shown(color.red) + "," + shown(color.green) + "," + shown(color.blue) + "," +
                shown(color.alpha);
+    }
+
+    // The "source" of the description's text track; "unreadable" when the
+    // description is not well-formed XML.
+    static QString describedText(const CEkString& description)
+    {
+        QXmlStreamReader reader(description.toQString());
+        QString source;
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement &&
+                reader.name() == QLatin1String("textTrack") && source.isNull())
+                source = reader.attributes().value("source").toString();
+        }
+        return reader.hasError() ? QStringLiteral("unreadable") : source;
     }
 
     CKSVideoTrack* track = nullptr;
@@ -184,6 +203,43 @@ TEST_F(KSTrackCaptionTest, CaptionLookAndPackagesGoThroughToTheEngine)
     EXPECT_FALSE(empty.isModular());
     EXPECT_FALSE(empty.applyCaptionRenderer(QString()));
     EXPECT_TRUE(empty.getCaptionRendererPackageId().isEmpty());
+}
+
+// Typed or pasted text with characters XML forbids (a vertical tab from a
+// word processor's line break, other control characters, U+FFFE) leaves
+// them out, as the draft does: the description the engine draws from stays
+// readable, and later edits still reach it.
+TEST_F(KSTrackCaptionTest, TextKeepsTheDescriptionReadable)
+{
+    const QString typed = QString::fromUtf16(u"Line\vbreak\x01 and\uFFFE end\tok");
+    const QString kept = QString::fromUtf16(u"Linebreak and end\tok");
+    const SEkColor red{1.0f, 0.0f, 0.0f, 1.0f};
+
+    CKSTrackCaption* caption = track->addModularCaption("Hello", 0, 2 * kSecond);
+    ASSERT_NE(caption, nullptr);
+    const auto captionDescription = [&] {
+        return caption->engineCaption()->getInstance()->getStringVal("Description String");
+    };
+    caption->setText(typed);
+    EXPECT_EQ(caption->getText(), kept);
+    EXPECT_EQ(describedText(captionDescription()), kept);
+    caption->setTextColor(red);
+    EXPECT_FLOAT_EQ(caption->getTextColor().green, 0.0f);
+    caption->setText("Fixed");
+    EXPECT_EQ(describedText(captionDescription()), "Fixed");
+
+    QString packageId;
+    CKSTrackCompoundCaption* compound =
+        addCompound("5eed0980-1234-4abc-8def-000000000077", &packageId);
+    ASSERT_NE(compound, nullptr);
+    const auto itemDescription = [&] {
+        return compound->engineCompoundCaption()->getItem(0)->description();
+    };
+    EXPECT_TRUE(compound->setText(0, typed));
+    EXPECT_EQ(compound->getText(0), kept);
+    EXPECT_EQ(describedText(itemDescription()), kept);
+    EXPECT_TRUE(compound->setTextColor(0, red));
+    EXPECT_FLOAT_EQ(compound->getTextColor(0).green, 0.0f);
 }
 
 // What each caption setter leaves for its getter: the argument or what the
