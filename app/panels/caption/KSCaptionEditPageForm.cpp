@@ -118,6 +118,9 @@ void CKSCaptionEditPage::Form::buildTextPage()
     auto* column = new QVBoxLayout(pageEdit_Text);
     column->setContentsMargins(15, 0, 15, 0);
     textEdit = pageNamed<QTextEdit>(pageEdit_Text, "textEdit");
+    // A caption holds plain text: pasted colours, sizes and pictures would
+    // show here and never in the caption (a picture as a hidden U+FFFC).
+    textEdit->setAcceptRichText(false);
     textEdit->setMaximumHeight(98);
     textEdit->setStyleSheet(
         "\tborder-radius: 2px;\n    background: #1B1D21;\n    border: 1px solid #363636;");

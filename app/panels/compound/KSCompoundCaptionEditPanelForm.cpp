@@ -49,6 +49,8 @@ void CKSCompoundCaptionEditPanel::Form::setupUi(CKSCompoundCaptionEditPanel* pan
     content->setContentsMargins(15, 9, 15, 0);
 
     textEdit = KSNamedWidget<QTextEdit>(widget_container, "textEdit");
+    // Plain text only, as in the caption page.
+    textEdit->setAcceptRichText(false);
     textEdit->setMaximumHeight(98);
     content->addWidget(textEdit);
 

@@ -151,6 +151,20 @@ TEST_F(KSCaptionEditPageTest, TypingRecordsOneStepPerCharacter)
     EXPECT_EQ(caption->getText(), "Hi");
 }
 
+// Text pasted from a page comes in plain: the caption cannot show its
+// colours and sizes, and its picture would leave a hidden U+FFFC.
+TEST_F(KSCaptionEditPageTest, PastedPageTextComesInPlain)
+{
+    CKSTrackCaption* caption = addModular();
+    ASSERT_NE(caption, nullptr);
+    page->setCaption(caption);
+    auto* text = control<QTextEdit>(page.get(), "textEdit");
+    pasteFromPage(text);
+    EXPECT_EQ(caption->getText(), kPastedPlainText);
+    EXPECT_EQ(text->toPlainText(), kPastedPlainText);
+    EXPECT_FALSE(text->toHtml().contains("<img")) << "the field shows no picture";
+}
+
 // Rotation, zoom and position follow the controls relative to the caption's
 // current placement.
 TEST_F(KSCaptionEditPageTest, PlacementControlsMoveTheCaption)

@@ -14,7 +14,11 @@
 #include "tests/app/support/KSTestApplication.h"
 #include "tests/support/EkPackedAssetFixture.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QSignalSpy>
+#include <QTextEdit>
 
 #include <cstdio>
 #include <string>
@@ -102,6 +106,20 @@ protected:
         Widget* widget = root->findChild<Widget*>(name);
         EXPECT_NE(widget, nullptr) << name;
         return widget;
+    }
+
+    // Pastes what a browser copies from a page: coloured text around a
+    // picture, with its plain-text form beside it.
+    static constexpr const char* kPastedPlainText = "Red after";
+    static void pasteFromPage(QTextEdit* edit)
+    {
+        auto* data = new QMimeData;
+        data->setHtml("<span style=\"color:red;font-size:30px\">Red</span> "
+                      "<img src=\"data:image/png;base64,\" width=\"40\"> after");
+        data->setText(kPastedPlainText);
+        QApplication::clipboard()->setMimeData(data);
+        edit->selectAll();
+        edit->paste();
     }
 
     static QStringList names(const QSignalSpy& spy)

@@ -103,6 +103,14 @@ TEST_F(KSCompoundCaptionEditPanelTest, SelectedItemIsShownAndEdited)
                                   "compoundCaption change"}));
 }
 
+// Text pasted from a page comes into the item plain, as in the caption page.
+TEST_F(KSCompoundCaptionEditPanelTest, PastedPageTextComesInPlain)
+{
+    pasteFromPage(widget<QTextEdit>("textEdit"));
+    EXPECT_EQ(caption->getText(0), kPastedPlainText);
+    EXPECT_EQ(shownText(), kPastedPlainText);
+}
+
 // Binding another compound caption starts again at its item 0, so edits
 // never go to an item it lacks; an edit the model refuses is neither
 // announced nor recorded.
