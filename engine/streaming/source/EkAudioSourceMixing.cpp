@@ -339,7 +339,10 @@ bool CEkStreamingAudioSource::applyClipEffects(const CEkStreamingClip* clip, int
             (effectInfo.flags & EkAudioEffectNeedsSettings)) {
             if (EkFailed(effect->CreateSettings(settings.receive())))
                 return false;
-            settings->SetTimes(time, clip->effectiveIn, clip->effectiveOut);
+            // Timed from the clip's own in point, as its effects' keyframes
+            // are (the speed curve's tuning among them): a cross-fade lets the
+            // sound start earlier without moving them.
+            settings->SetTimes(time, clip->sequenceIn, clip->sequenceOut);
             clip->callback->setupFxSettings(id, settings.get(), false);
         }
         IEkAudioSamples* input = chunk->get();
