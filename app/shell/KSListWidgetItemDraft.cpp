@@ -4,11 +4,13 @@
 #include "app/player/dialogs/KSReminderWidget.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
@@ -180,7 +182,17 @@ void CKSListWidgetItemDraft::setDuration(int64_t duration)
 
 void CKSListWidgetItemDraft::setCover(const QString& path)
 {
-    m_cover = QPixmap(path);
+    // Covers are frames at the project's resolution and the tile shows them
+    // no larger than its preview: read at that size, a home window of many
+    // drafts neither holds their full frames nor decodes them whole. The
+    // preview's size counts in device pixels, lest covers blur on dense
+    // screens.
+    QImageReader reader(path);
+    const QSize size = reader.size();
+    const QSize preview = QSize(kPreviewWidth, kPreviewHeight) * qApp->devicePixelRatio();
+    if (size.width() > preview.width() || size.height() > preview.height())
+        reader.setScaledSize(size.scaled(preview, Qt::KeepAspectRatio));
+    m_cover = QPixmap::fromImage(reader.read());
     fitCover();
 }
 

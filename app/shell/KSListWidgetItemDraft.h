@@ -44,6 +44,8 @@ public:
     QToolButton* moreButton() const { return m_btnMore; }
     QRadioButton* selectButton() const { return m_btnSelect; }
     QWidget* previewWidget() const { return m_widgetPreview; }
+    // The cover as the tile keeps it, to fit its preview again.
+    const QPixmap& cover() const { return m_cover; }
 
 signals:
     void itemClicked(QListWidgetItem* item, int index);

@@ -1,8 +1,10 @@
 // The home window over 500 drafts: rebuilding the tiles beside listing the
 // same folders with QDir and parsing the index with QJsonDocument; and the
 // resident memory of 50 open-and-close cycles of the edit window, from the
-// second cycle on (target: within 10 MB).
+// second cycle on (target: within 10 MB); and 200 tiles given a full-HD
+// cover each, as the editor saves them, with the memory they add.
 #include "app/shell/KSEngineManager.h"
+#include "app/shell/KSListWidgetItemDraft.h"
 #include "app/shell/KSMainEditWindow.h"
 #include "app/shell/KSStartWindow.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
@@ -14,9 +16,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -115,8 +119,56 @@ void BM_EditWindow50Cycles(benchmark::State& state)
     }
 }
 
+// A full-HD frame as each of 200 drafts' cover, one file each as in the
+// drafts folder (one shared file would be decoded once, from the pixmap
+// cache); written once.
+const QStringList& fullHdCovers()
+{
+    static const QStringList paths = [] {
+        QImage frame(1920, 1080, QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                frame.setPixel(x, y, qRgb(x % 256, y % 256, (x ^ y) % 256));
+        const QString first = QDir::homePath() + "/cover0.jpg";
+        frame.save(first, "JPG");
+        QStringList covers{first};
+        for (int i = 1; i < 200; ++i) {
+            covers.append(QDir::homePath() + QString("/cover%1.jpg").arg(i));
+            QFile::copy(first, covers.last());
+        }
+        return covers;
+    }();
+    return paths;
+}
+
+void makeTilesWithCovers(QListWidget* list, const QStringList& covers)
+{
+    for (const QString& cover : covers) {
+        auto* item = new QListWidgetItem(list);
+        auto* tile = new CKSListWidgetItemDraft(item, list);
+        tile->setCover(cover);
+        list->setItemWidget(item, tile);
+    }
+}
+
+// The memory is what the tiles hold while they live; measured in the same
+// process, as a fork would hang in the image scaler's threads.
+void BM_DraftTiles200WithCovers(benchmark::State& state)
+{
+    ensureApplicationAndDrafts();
+    const QStringList& covers = fullHdCovers();
+    for (auto _ : state) {
+        QListWidget list;
+        ::malloc_trim(0);
+        const long before = EkStatusKilobytes("VmRSS:");
+        makeTilesWithCovers(&list, covers);
+        state.counters["rss_added_mb"] = double(EkStatusKilobytes("VmRSS:") - before) / 1024;
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_DraftList500_Ek)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DraftList500_QDirAndJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditWindow50Cycles)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DraftTiles200WithCovers)->Unit(benchmark::kMillisecond)->Iterations(1);

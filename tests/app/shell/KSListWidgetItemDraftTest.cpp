@@ -3,11 +3,13 @@
 #include "tests/app/shell/KSShellTestSupport.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -251,6 +253,29 @@ TEST_F(KSListWidgetItemDraftTest, ALongNameIsElidedInTheMiddle)
     EXPECT_EQ(tile->nameField()->toolTip(), name);
     EXPECT_TRUE(tile->nameField()->text().contains(QChar(0x2026)));
     EXPECT_TRUE(tile->nameField()->text().endsWith("end"));
+}
+
+// Covers are frames at the project's resolution: the tile keeps one no
+// larger than its preview, of the frame's shape, and a small one as it is.
+TEST_F(KSListWidgetItemDraftTest, TheCoverIsKeptAtTheSizeThePreviewShows)
+{
+    struct Case {
+        QSize frame;
+        QSize kept;
+    };
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QSize preview = tile->previewWidget()->size();
+    for (const Case& c : {Case{{3840, 2160}, {preview.width(), preview.width() * 9 / 16}},
+                          Case{{1080, 1920}, {preview.height() * 9 / 16, preview.height()}},
+                          Case{{120, 68}, {120, 68}}}) {
+        QImage frame(c.frame, QImage::Format_RGB32);
+        frame.fill(Qt::darkCyan);
+        const QString path = folder.filePath("cover.jpg");
+        ASSERT_TRUE(frame.save(path, "JPG"));
+        tile->setCover(path);
+        EXPECT_EQ(tile->cover().size(), c.kept) << c.frame.width() << "x" << c.frame.height();
+    }
 }
 
 } // namespace
