@@ -101,9 +101,31 @@ bool CEkFFmpegAudioReader::selectStream(int32_t audioStream)
     return m_stream != nullptr;
 }
 
+namespace {
+
+// Whether the file holds moving pictures (a cover picture is none).
+bool hasMovingPictures(const AVFormatContext* context)
+{
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool CEkFFmpegAudioReader::openDecoder()
 {
     m_startOffset = EkGetStreamStartOffset(m_stream);
+    // A sound file starts with its first sample, however late its stream's
+    // start: an MP3 encoder's delay puts it 25 ms in, after the samples the
+    // decoder drops. Beside pictures a short lead keeps the sound in step.
+    if (m_startOffset == 0 && m_stream->start_time != AV_NOPTS_VALUE && m_stream->start_time > 0 &&
+        !hasMovingPictures(m_input.context()))
+        m_startOffset = av_rescale_q(m_stream->start_time, m_stream->time_base, {1, 1000000});
     const AVCodec* codec = nullptr;
     m_decoder = EkAllocDecoderContext(m_stream, &codec);
     if (!m_decoder)

@@ -45,6 +45,8 @@ private:
     // Frames from the next packets of the stream (or the decoder's tail once
     // the input has ended) into the queue.
     void decodeBatch();
+    // Drops the queued samples that come before the stream's start.
+    void dropPriming();
 
     bool m_open = false;
     CEkString m_path;

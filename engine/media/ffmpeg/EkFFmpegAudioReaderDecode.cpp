@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/samplefmt.h>
 }
 
 #include <algorithm>
@@ -48,6 +49,37 @@ EkResult CEkFFmpegAudioReader::ReadSamples(IEkAudioSamples** samples, int32_t)
     return wrapped;
 }
 
+// Samples before the stream's start are an encoder's priming, which the
+// decoder drops by itself only when it reads from the file's beginning (Opus
+// pre-skip): after a seek to the start they would come through and put the
+// sound late.
+void CEkFFmpegAudioReader::dropPriming()
+{
+    for (;;) {
+        if (m_queue.empty())
+            decodeBatch();
+        if (m_queue.empty())
+            return;
+        AVFrame* frame = m_queue.front();
+        const int64_t time = EkAudioFrameTime(frame, m_stream);
+        if (time == EkNoTime || time >= m_startOffset || frame->sample_rate <= 0)
+            return;
+        const int64_t early = av_rescale(m_startOffset - time, frame->sample_rate, 1000000);
+        if (early < frame->nb_samples) {
+            if (early > 0 && av_frame_make_writable(frame) >= 0) {
+                av_samples_copy(frame->extended_data, frame->extended_data, 0, int(early),
+                                frame->nb_samples - int(early), frame->ch_layout.nb_channels,
+                                static_cast<AVSampleFormat>(frame->format));
+                frame->nb_samples -= int(early);
+                frame->pts = av_rescale_q(m_startOffset, {1, 1000000}, m_stream->time_base);
+            }
+            return;
+        }
+        m_queue.pop_front();
+        av_frame_free(&frame);
+    }
+}
+
 EkResult CEkFFmpegAudioReader::Seek(int64_t time, int32_t)
 {
     if (!m_open)
@@ -60,7 +92,7 @@ EkResult CEkFFmpegAudioReader::Seek(int64_t time, int32_t)
     if (!EkSeekAudioInput(m_input.context(), m_stream, std::max<int64_t>(time, -m_startOffset),
                           m_startOffset, m_path.toUtf8().constData()))
         return EkErrUnexpected;
-    decodeBatch();
+    dropPriming();
     if (m_queue.empty())
         return EkErrEndOfStream;
     const int64_t first = EkAudioFrameTime(m_queue.front(), m_stream);

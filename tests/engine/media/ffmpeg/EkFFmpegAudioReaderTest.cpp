@@ -11,6 +11,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +189,78 @@ TEST(EkFFmpegAudioReader, SeekStampsBlocksBySampleCountFromTheFirstFrame)
             EXPECT_LE(first, target + (matroska ? 20000 : 0));
             EXPECT_GT(first, target - (matroska ? 6000000 : 1000000));
             expectSampleContinuous(decoded, first, 48000);
+        }
+    }
+}
+
+namespace {
+
+// The time of the first sample of mono 48 kHz blocks above 0.25, half the
+// click's peak.
+int64_t clickTime(const SEkDecoded& decoded)
+{
+    const bool shorts = rawFormatOf(decoded.format) == "s16le";
+    const size_t bytes = shorts ? 2 : 4;
+    for (size_t i = 0; i + bytes <= decoded.bytes.size(); i += bytes) {
+        float value = 0;
+        if (shorts) {
+            int16_t sample = 0;
+            std::memcpy(&sample, &decoded.bytes[i], 2);
+            value = float(sample) / 32768;
+        }
+        else {
+            std::memcpy(&value, &decoded.bytes[i], 4);
+        }
+        if (std::fabs(value) > 0.25f)
+            return decoded.timestamps.front() + av_rescale(int64_t(i / bytes), 1000000, 48000);
+    }
+    return -1;
+}
+
+} // namespace
+
+// A seek to the start gives as many samples as a read from the beginning,
+// from time 0, and every seek finds a click at 1 s, where ffmpeg plays it: an
+// MP3's stream starts after the encoder's delay, and Opus's pre-skip comes
+// through a seek, either putting the sound some milliseconds late.
+TEST(EkFFmpegAudioReader, SeeksKeepTheSoundWhereFfmpegPlaysIt)
+{
+    struct Case {
+        std::string name;
+        std::string options;
+    };
+    const std::vector<Case> cases = {
+        {"layer3.mp3", "-c:a libmp3lame"}, {"covered.mp3", "-c:a libmp3lame"},
+        {"speech.opus", "-c:a libopus"},   {"primed.m4a", "-c:a aac"},
+        {"pcm.wav", "-c:a pcm_s16le"},
+    };
+    // A click, a 1 kHz burst of 20 ms, at 1 s.
+    const std::string click =
+        "-f lavfi -i aevalsrc='0.5*sin(2*PI*1000*t)*between(t\\,1\\,1.02)':s=48000:d=2";
+    const std::string cover =
+        EkMakeMedia("cover.png", "-f lavfi -i color=c=red:s=64x64 -frames:v 1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool covered = c.name == "covered.mp3";
+        const std::string path =
+            EkMakeMedia(c.name, click +
+                                    (covered ? " -i '" + cover +
+                                                   "' -map 0 -map 1 -c:v png "
+                                                   "-disposition:v attached_pic"
+                                             : "") +
+                                    " " + c.options);
+        EkAudioReaderRef reader = openReader(path);
+        ASSERT_TRUE(reader);
+        const SEkDecoded fromBeginning = readAll(reader.get());
+        ASSERT_EQ(reader->Seek(0, 0), EkOk);
+        const SEkDecoded fromStart = readAll(reader.get());
+        EXPECT_EQ(fromStart.timestamps.front(), 0);
+        EXPECT_EQ(fromStart.bytes.size(), fromBeginning.bytes.size());
+
+        for (const int64_t target : {int64_t(0), int64_t(500000)}) {
+            ASSERT_EQ(reader->Seek(target, 0), EkOk);
+            EXPECT_NEAR(double(clickTime(readAll(reader.get()))), 1000000.0, 1000.0)
+                << "after a seek to " << target;
         }
     }
 }
