@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavcodec/packet.h>
 #include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
 }
 
 #include <utility>
@@ -47,6 +48,12 @@ int32_t EkFromAVPixelFormat(AVPixelFormat format)
         if (pair.ffmpeg == format)
             return pair.engine;
     return EK_PIXFMT_NONE;
+}
+
+bool EkPixelFormatHasAlpha(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(format);
+    return descriptor && (descriptor->flags & AV_PIX_FMT_FLAG_ALPHA);
 }
 
 AVPixelFormat EkToAVPixelFormat(int32_t format)

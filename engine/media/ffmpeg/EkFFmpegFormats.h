@@ -18,6 +18,8 @@ struct AVStream;
 // The engine pixel-format id of an FFmpeg format; -1 for formats the engine
 // does not hold. Full-range YUVJ formats map onto their limited twins.
 int32_t EkFromAVPixelFormat(AVPixelFormat format);
+// Whether pictures of the FFmpeg format carry alpha.
+bool EkPixelFormatHasAlpha(AVPixelFormat format);
 // AV_PIX_FMT_NONE for ids without one (the texture formats among them).
 AVPixelFormat EkToAVPixelFormat(int32_t format);
 // The engine's sample formats are FFmpeg's numbers; others give NONE.

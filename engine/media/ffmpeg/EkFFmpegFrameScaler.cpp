@@ -15,10 +15,14 @@ extern "C" {
 
 namespace {
 
+// None for a picture with alpha in a format the engine does not hold: 4:2:0
+// would drop the alpha, so such a picture is converted at its own size.
 AVPixelFormat scaledFormat(AVPixelFormat format)
 {
     if (sws_isSupportedOutput(format) && EkFromAVPixelFormat(format) != EK_PIXFMT_NONE)
         return format;
+    if (EkPixelFormatHasAlpha(format))
+        return AV_PIX_FMT_NONE;
     return AV_PIX_FMT_YUV420P;
 }
 
@@ -46,6 +50,8 @@ AVFrame* CEkFFmpegFrameScaler::scaleDown(const AVFrame* frame, int width, int he
 
     const AVPixelFormat fromFormat = static_cast<AVPixelFormat>(frame->format);
     const AVPixelFormat toFormat = scaledFormat(fromFormat);
+    if (toFormat == AV_PIX_FMT_NONE)
+        return nullptr;
     m_context = sws_getCachedContext(m_context, fromWidth, fromHeight, fromFormat, toWidth,
                                      toHeight, toFormat, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!m_context) {

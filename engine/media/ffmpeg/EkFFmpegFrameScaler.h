@@ -5,7 +5,8 @@ struct SwsContext;
 
 // Scales decoded pictures down with FFmpeg's bicubic scaler (a bilinear one
 // blurs pictures shrunk to half visibly more), keeping their pixel format
-// where the scaler can write it (4:2:0 otherwise) and their display aspect:
+// where the scaler can write it (4:2:0 otherwise; pictures with alpha are
+// left at their size instead) and their display aspect:
 // the sample aspect ratio takes up what rounding the size changes, so a
 // picture placed by its aspect lands where the full one would. The scaler's
 // state is kept between pictures of one size. Used by one thread at a time.

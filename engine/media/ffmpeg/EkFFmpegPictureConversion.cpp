@@ -71,12 +71,12 @@ int swsColorSpaceOf(int32_t yuvMatrix)
     }
 }
 
-EkResult scaleToYuv420(const AVFrame* frame, const SEkImagePlanes& destination, int32_t yuvMatrix,
-                       bool fullRange)
+EkResult scaleInto(const AVFrame* frame, const SEkImagePlanes& destination, AVPixelFormat format,
+                   int32_t yuvMatrix, bool fullRange)
 {
     SwsContext* context = sws_getCachedContext(
         nullptr, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-        frame->width, frame->height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+        frame->width, frame->height, format, SWS_POINT, nullptr, nullptr, nullptr);
     if (!context) {
         ekCritical("sws_getCachedContext() failed!");
         return EkErrUnexpected;
@@ -117,6 +117,12 @@ EkResult EkConvertAVFrameToYuv420P(const AVFrame* frame, const SEkImagePlanes& d
         yuv411ToYuv420(frame, destination);
         return EkOk;
     default:
-        return scaleToYuv420(frame, destination, yuvMatrix, fullRange);
+        return scaleInto(frame, destination, AV_PIX_FMT_YUV420P, yuvMatrix, fullRange);
     }
+}
+
+EkResult EkConvertAVFrameToRgba(const AVFrame* frame, const SEkImagePlanes& destination,
+                                int32_t yuvMatrix, bool fullRange)
+{
+    return scaleInto(frame, destination, AV_PIX_FMT_RGBA, yuvMatrix, fullRange);
 }

@@ -15,3 +15,10 @@ struct AVFrame;
 // when the scaler cannot be made or gives fewer rows than the picture has.
 EkResult EkConvertAVFrameToYuv420P(const AVFrame* frame, const SEkImagePlanes& destination,
                                    int32_t yuvMatrix, bool fullRange);
+
+// Converts a decoded picture that carries alpha into the 8-bit straight RGBA
+// of a host image of the same size through FFmpeg's scaler, reading its YUV
+// samples in the matrix and range given; the 4:2:0 planes would lose the
+// alpha. EkErrUnexpected as above.
+EkResult EkConvertAVFrameToRgba(const AVFrame* frame, const SEkImagePlanes& destination,
+                                int32_t yuvMatrix, bool fullRange);

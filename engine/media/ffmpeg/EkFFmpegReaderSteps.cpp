@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cstring>
+
 bool EkSeekFrameWithRetry(AVFormatContext* context, int streamIndex, int64_t target,
                           const char* path)
 {
@@ -42,11 +44,30 @@ bool EkDecoderHoldsFramesBack(const AVCodecContext* decoder)
            (decoder->active_thread_type & FF_THREAD_FRAME);
 }
 
+namespace {
+
+// FFmpeg's own VP8 and VP9 decoders leave out the alpha that WebM carries
+// beside the picture: a stream marked with alpha goes to libvpx's decoders,
+// which put it back, where they are present.
+const AVCodec* decoderFor(const AVStream* stream)
+{
+    const AVCodecID id = stream->codecpar->codec_id;
+    const AVDictionaryEntry* alpha = av_dict_get(stream->metadata, "alpha_mode", nullptr, 0);
+    if ((id == AV_CODEC_ID_VP8 || id == AV_CODEC_ID_VP9) && alpha &&
+        std::strcmp(alpha->value, "1") == 0)
+        if (const AVCodec* withAlpha =
+                avcodec_find_decoder_by_name(id == AV_CODEC_ID_VP9 ? "libvpx-vp9" : "libvpx"))
+            return withAlpha;
+    return avcodec_find_decoder(id);
+}
+
+} // namespace
+
 AVCodecContext* EkAllocDecoderContext(const AVStream* stream, const AVCodec** codec)
 {
     const AVCodecParameters* parameters = stream->codecpar;
     const char* name = avcodec_get_name(parameters->codec_id);
-    *codec = avcodec_find_decoder(parameters->codec_id);
+    *codec = decoderFor(stream);
     if (!*codec) {
         ekCritical("Failed to find decoder for %s", name);
         return nullptr;

@@ -52,29 +52,31 @@ private:
     AVFrame* m_frame;
 };
 
-// The picture in 8-bit 4:2:0 planes written in the YUV matrix and range its
-// frame is tagged with.
+// The picture in the engine's 8-bit 4:2:0 planes, or in straight RGBA when it
+// carries alpha, written in the YUV matrix and range its frame is tagged with.
 EkResult convertedFrame(const AVFrame* frame, const SEkRational& ratio, int32_t rotation,
                         const SEkRational& proxyScale, int32_t yuvMatrix, bool fullRange,
-                        IEkVideoFrame** result)
+                        bool withAlpha, IEkVideoFrame** result)
 {
     const uint32_t width = uint32_t(frame->width);
     const uint32_t height = uint32_t(frame->height);
+    const int32_t format = withAlpha ? EK_PIXFMT_RGBA : EK_PIXFMT_YUV420P;
     constexpr uint32_t kRowAlignment = 4;
-    void* block =
-        EkAllocHostImageBlock(EkcImageBufferSize(EK_PIXFMT_YUV420P, width, height, kRowAlignment));
+    void* block = EkAllocHostImageBlock(EkcImageBufferSize(format, width, height, kRowAlignment));
     if (!block)
         return EkErrOutOfMemory;
     SEkImagePlanes planes;
-    EkcGetImagePlanesLayout(&planes, static_cast<uint8_t*>(block), EK_PIXFMT_YUV420P, width, height,
+    EkcGetImagePlanesLayout(&planes, static_cast<uint8_t*>(block), format, width, height,
                             kRowAlignment);
-    const EkResult converted = EkConvertAVFrameToYuv420P(frame, planes, yuvMatrix, fullRange);
+    const EkResult converted = withAlpha
+                                   ? EkConvertAVFrameToRgba(frame, planes, yuvMatrix, fullRange)
+                                   : EkConvertAVFrameToYuv420P(frame, planes, yuvMatrix, fullRange);
     if (EkFailed(converted)) {
         EkFreeHostImageBlock(block);
         return converted;
     }
-    *result = new CEkHostVideoFrameWrapper(block, planes, EK_PIXFMT_YUV420P, frame->width,
-                                           frame->height, ratio, rotation, proxyScale);
+    *result = new CEkHostVideoFrameWrapper(block, planes, format, frame->width, frame->height,
+                                           ratio, rotation, proxyScale);
     return EkOk;
 }
 
@@ -171,8 +173,9 @@ EkResult EkCreateVideoFrameFromAVFrame(const AVFrame* frame, int32_t displayRota
     const int32_t engineFormat = EkFromAVPixelFormat(static_cast<AVPixelFormat>(frame->format));
     IEkVideoFrame* wrapped = nullptr;
     if (engineFormat == EK_PIXFMT_NONE || (convertDeepFormats && isDeepFormat(engineFormat))) {
-        const EkResult converted = convertedFrame(frame, ratio, displayRotation, proxyScale,
-                                                  yuvMatrixOf(frame), isFullRange(frame), &wrapped);
+        const EkResult converted = convertedFrame(
+            frame, ratio, displayRotation, proxyScale, yuvMatrixOf(frame), isFullRange(frame),
+            EkPixelFormatHasAlpha(static_cast<AVPixelFormat>(frame->format)), &wrapped);
         if (EkFailed(converted))
             return converted;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/thread/EkThread.h"
 #include "engine/media/ffmpeg/EkDecodeFrameWorker.h"
+#include "engine/media/ffmpeg/EkFFmpegFormats.h"
 #include "engine/media/ffmpeg/EkFFmpegFrameWrappers.h"
 #include "engine/media/readers/EkInterruptionRefObject.h"
 #include "engine/project/EkVideoResolution.h"
@@ -9,7 +10,6 @@
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libavutil/pixdesc.h>
 }
 
 #include <algorithm>
@@ -49,9 +49,7 @@ EkResult CEkFFmpegVideoReader::wrapCurrent(const void* outputSize, int32_t rotat
                                            IEkVideoFrame** frame)
 {
     const AVFrame* decoded = m_current.frame;
-    const AVPixFmtDescriptor* format =
-        av_pix_fmt_desc_get(static_cast<AVPixelFormat>(decoded->format));
-    const bool hasAlpha = format && (format->flags & AV_PIX_FMT_FLAG_ALPHA);
+    const bool hasAlpha = EkPixelFormatHasAlpha(static_cast<AVPixelFormat>(decoded->format));
     const int32_t turns = EkNormalizeRotation(m_info.videoStreamInfo.displayRotation + rotation);
     AVFrame* scaled = nullptr;
     // A picture scaled for the asked size is on that size's grid: it carries

@@ -1,6 +1,7 @@
 #include "engine/media/ffmpeg/EkFFmpegFrameWrappers.h"
 #include "engine/media/audio/EkAudioSamples.h"
 #include "engine/media/ffmpeg/EkFFmpegChannelLayout.h"
+#include "engine/media/ffmpeg/EkFFmpegFrameScaler.h"
 
 #include "engine/core/text/EkByteArray.h"
 #include "engine/render/frames/EkVideoFrame.h"
@@ -202,6 +203,61 @@ TEST(EkFFmpegFrameWrappersTest, ScaledPicturesKeepTheirColours)
         EXPECT_NEAR(shown.r, c.expected.r, 4);
         EXPECT_NEAR(shown.g, c.expected.g, 4);
         EXPECT_NEAR(shown.b, c.expected.b, 4);
+    }
+}
+
+// Pictures with alpha in a format the engine does not hold (ProRes 4444, VP9
+// and PNG video with alpha) become straight RGBA: 4:2:0 would show their
+// transparent parts as black over the rows beneath.
+TEST(EkFFmpegFrameWrappersTest, PicturesWithAlphaKeepIt)
+{
+    struct Case {
+        AVPixelFormat format;
+        AVColorRange range;
+        uint16_t samples[4]; // Y, U, V, A or Y, A
+        uint8_t expected[4]; // R, G, B, A
+    } cases[] = {
+        // Ten-bit studio-range white, half transparent.
+        {AV_PIX_FMT_YUVA444P10LE, AVCOL_RANGE_MPEG, {940, 512, 512, 512}, {255, 255, 255, 128}},
+        // Full-range BT.709 red, opaque.
+        {AV_PIX_FMT_YUVA420P, AVCOL_RANGE_JPEG, {54, 99, 255, 255}, {255, 0, 0, 255}},
+        {AV_PIX_FMT_YA8, AVCOL_RANGE_JPEG, {200, 64}, {200, 200, 200, 64}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(av_get_pix_fmt_name(c.format));
+        // High definition and tagged BT.709, so that the matrix is the same
+        // for every case.
+        FramePtr frame = picture(c.format, 1280, 720);
+        frame->colorspace = AVCOL_SPC_BT709;
+        frame->color_range = c.range;
+        const AVPixFmtDescriptor* descriptor = av_pix_fmt_desc_get(c.format);
+        for (int component = 0; component < descriptor->nb_components; ++component) {
+            const AVComponentDescriptor& part = descriptor->comp[component];
+            const bool chroma = component == 1 || component == 2;
+            const int rows = chroma ? AV_CEIL_RSHIFT(720, descriptor->log2_chroma_h) : 720;
+            const int columns = chroma ? AV_CEIL_RSHIFT(1280, descriptor->log2_chroma_w) : 1280;
+            for (int row = 0; row < rows; ++row) {
+                uint8_t* line = frame->data[part.plane] + row * frame->linesize[part.plane];
+                for (int x = 0; x < columns; ++x) {
+                    uint8_t* sample = line + x * part.step + part.offset;
+                    if (part.depth > 8)
+                        std::memcpy(sample, &c.samples[component], 2);
+                    else
+                        *sample = uint8_t(c.samples[component]);
+                }
+            }
+        }
+        // Also when the reader asks for the picture at a smaller size.
+        CEkFFmpegFrameScaler scaler;
+        AVFrame* scaled = scaler.scaleDown(frame.get(), 640, 360);
+        FrameRef wrapped = wrap(scaled ? scaled : frame.get(), true);
+        av_frame_free(&scaled);
+        ASSERT_TRUE(wrapped);
+        ASSERT_EQ(wrapped->GetPixelFormat(), EK_PIXFMT_RGBA);
+        SEkImagePlanes planes;
+        wrapped->GetHostPlanes(&planes);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(planes.planes[0][i], c.expected[i], 3) << "channel " << i;
     }
 }
 

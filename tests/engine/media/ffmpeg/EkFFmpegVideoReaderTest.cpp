@@ -458,3 +458,46 @@ TEST(EkFFmpegVideoReaderTest, ACutFileGivesEveryWholePictureToItsEnd)
         EXPECT_EQ(md5, expected.md5);
     }
 }
+
+// Titles with alpha, as editors exchange overlays (ProRes 4444) and as the
+// web carries them (VP9 in WebM, its alpha beside the picture): their frames
+// keep the transparency, at the stream's size and when asked for a smaller
+// one, red where the title is and clear beside it.
+TEST(EkFFmpegVideoReaderTest, TitlesWithAlphaKeepIt)
+{
+    const std::string title =
+        "-f lavfi -i color=c=red:size=128x72:rate=25:duration=0.2,format=rgba,"
+        "geq=r=255:g=0:b=0:a='if(lt(X\\,64)\\,255\\,0)' ";
+    for (const auto& [name, options] :
+         {std::pair<std::string, std::string>{"title.mov", "-c:v prores_ks -profile:v 4444 "
+                                                           "-pix_fmt yuva444p10le"},
+          {"title.webm", "-c:v libvpx-vp9 -deadline realtime -pix_fmt yuva420p"}}) {
+        SCOPED_TRACE(name);
+        const std::string path = EkMakeMedia(name, title + options);
+        EkReaderMaker maker;
+        EkReaderRef reader = maker.open(path);
+        ASSERT_TRUE(reader);
+        SEkVideoResolution half;
+        half.imageWidth = 64;
+        half.imageHeight = 36;
+        for (const SEkVideoResolution* size : {static_cast<const SEkVideoResolution*>(nullptr),
+                                               static_cast<const SEkVideoResolution*>(&half)}) {
+            SCOPED_TRACE(size ? "asked half" : "own size");
+            IEkVideoFrame* raw = nullptr;
+            ASSERT_EQ(reader->GetFrameAtTime(40000, 0, size, 0, nullptr, &raw), EkOk);
+            EkFrameRef frame(raw);
+            ASSERT_EQ(frame->GetPixelFormat(), EK_PIXFMT_RGBA);
+            SEkImagePosition position;
+            frame->GetImagePosition(&position);
+            SEkImagePlanes planes;
+            ASSERT_EQ(frame->GetHostPlanes(&planes), EkOk);
+            const uint8_t* row = planes.planes[0] + planes.lineSizes[0] * (position.height / 2);
+            const uint8_t* red = row + 4 * (position.width / 4);
+            const uint8_t* clear = row + 4 * (position.width * 3 / 4);
+            EXPECT_GT(red[0], 240);
+            EXPECT_LT(red[1], 15);
+            EXPECT_GT(red[3], 250);
+            EXPECT_LT(clear[3], 5);
+        }
+    }
+}
