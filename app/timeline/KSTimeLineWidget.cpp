@@ -78,6 +78,11 @@ CKSTimeLineWidget::CKSTimeLineWidget(CKSMainEditWindow* ownerWindow, QWidget* pa
     qRegisterMetaType<SKSAssetItemInfo>("SKSAssetItemInfo");
     qRegisterMetaType<AddedClipInfo>("AddedClipInfo");
     connectTrackList();
+    // Rows and clips place themselves by offsets they all share, which the
+    // timeline of a closed window may have left scrolled: this one starts
+    // at the start, as its own scroll bar does.
+    m_trackList->applyScrollValue(m_scrollValue);
+    CKSTrackWidget::setTimeZeroX(m_timeZeroX);
 
     m_engineManager = CKSEngineManager::getInstance();
     m_streamingContext = m_engineManager->streamingContext();

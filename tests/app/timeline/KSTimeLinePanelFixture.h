@@ -24,10 +24,7 @@ protected:
         ASSERT_NE(timeline, nullptr);
         CKSTrackWidget::s_videoTrackCount = 0;
         CKSTrackWidget::setCurClipWidget(nullptr);
-        panel = std::make_unique<CKSTimeLineWidget>(nullptr);
-        panel->resize(1140, 400);
-        panel->show();
-        QCoreApplication::processEvents();
+        showNewPanel();
         ASSERT_EQ(panel->trackListWidget()->width(), 1140);
     }
     void TearDown() override
@@ -35,6 +32,15 @@ protected:
         panel.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         KSEngineManagerFixture::TearDown();
+    }
+
+    // A panel in place of the fixture's, as the next edit window makes.
+    void showNewPanel()
+    {
+        panel = std::make_unique<CKSTimeLineWidget>(nullptr);
+        panel->resize(1140, 400);
+        panel->show();
+        QCoreApplication::processEvents();
     }
 
     // A main track of clips of those lengths (ms) cut from one 10 s file,

@@ -200,6 +200,30 @@ TEST_F(KSTimeLineWidgetTest, ScrollingMovesTimeZeroEverywhere)
     EXPECT_TRUE(found);
 }
 
+// The draft opened after one whose timeline was left scrolled (the home
+// window between them) shows its clips from the start, where its own scroll
+// bar stands, not off to the left by the closed timeline's scroll.
+TEST_F(KSTimeLineWidgetTest, ANewPanelStartsUnscrolledAfterAScrolledOne)
+{
+    panel->initParams();
+    zoomTo(900000);
+    panel->scrollBar()->setValue(1000);
+    ASSERT_EQ(CKSClipWidget::scrollOffset(), 1000);
+    panel.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    showNewPanel();
+    showMainTrack({4000});
+    fitRulerToContent();
+    EXPECT_EQ(panel->scrollBar()->value(), 0);
+    EXPECT_EQ(CKSTrackWidget::timeZeroX(), 140);
+    EXPECT_EQ(CKSClipWidget::scrollOffset(), 0);
+    const QList<CKSClipWidget*> clips = panel->trackListWidget()->mainRow()->clipWidgets();
+    ASSERT_EQ(clips.size(), 1);
+    // The clip's body starts at time zero, past its 10-pixel trim handle.
+    EXPECT_EQ(clips.first()->x() + 10, xOf(0));
+}
+
 TEST_F(KSTimeLineWidgetTest, TheRulerLengthFollowsTheContent)
 {
     panel->initParams();
