@@ -2,6 +2,7 @@
 
 #include "app/panels/KSTimeText.h"
 #include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSVideoClip.h"
 #include "engine/core/text/EkString.h"
 #include "engine/export/thumbnails/EkIconImage.h"
 
@@ -42,15 +43,27 @@ CKSVideoClipWidget::~CKSVideoClipWidget()
         after->setPreClipWidget(nullptr);
 }
 
-CKSVideoClipWidget::SLayoutWindow CKSVideoClipWidget::layoutWindow() const
+CKSVideoClipWidget::SFileSpan CKSVideoClipWidget::shownFileSpan() const
 {
     const double p = pixelsPerMsec();
     const int w = desktopWidth();
-    SLayoutWindow window;
-    window.visibleStart =
+    // Clip time at the widget's left edge, which stays one desktop width left
+    // of the rows for a clip that begins further left; negative otherwise.
+    const int64_t visibleStart =
         int64_t((kHandleWidth + scrollOffset() - w - 140) / p * 1000.0) - getInPoint() * 1000;
-    window.length = int64_t(2.0 * w / p * 1000.0);
-    return window;
+    const int64_t length = int64_t(2.0 * w / p * 1000.0);
+    // Clip time runs through the file at the clip's speed from its trim in.
+    const double speed = getModelSpeed();
+    SFileSpan span;
+    span.first = trimIn * 1000 + int64_t(speed * double(std::max<int64_t>(0, visibleStart)));
+    span.last = std::min(span.first + int64_t(speed * double(length)), trimOut * 1000);
+    return span;
+}
+
+int64_t CKSVideoClipWidget::frozenFrame() const
+{
+    const auto* clip = dynamic_cast<const CKSVideoClip*>(getModelClip());
+    return clip && clip->isClipFreezeFrameEnabled() ? clip->getFreezeFramePosition() : -1;
 }
 
 void CKSVideoClipWidget::updateWidth()
@@ -101,12 +114,14 @@ void CKSVideoClipWidget::requestThumbnails()
     // A step of nothing would never end the list.
     if (step <= 0)
         return;
-    const SLayoutWindow window = layoutWindow();
-    const int64_t trimEnd = trimOut * 1000;
-    const int64_t first = std::max(trimIn * 1000, window.visibleStart);
-    const int64_t last = std::min(first + window.length, trimEnd);
-    for (int64_t t = first; t < last && t < trimEnd; t += step)
-        m_thumbnailTimes.push_back(t);
+    // One thumbnail of a freeze clip's frame, which the strip repeats.
+    const int64_t frozen = frozenFrame();
+    const SFileSpan span = shownFileSpan();
+    if (frozen >= 0)
+        m_thumbnailTimes.push_back(frozen);
+    else
+        for (int64_t t = span.first; t < span.last; t += step)
+            m_thumbnailTimes.push_back(t);
     for (int64_t t : m_thumbnailTimes)
         requestThumbnail(t);
 }

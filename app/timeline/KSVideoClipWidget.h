@@ -63,13 +63,18 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // The time window of a layout (microseconds): the start and the length
-    // of two desktop widths from one desktop width left of the visible rows.
-    struct SLayoutWindow {
-        int64_t visibleStart = 0;
-        int64_t length = 0;
+    // The file times (microseconds) that a layout shows: from the one at the
+    // widget's left edge, which stays one desktop width left of the visible
+    // rows for a clip that begins further left, to the end of the
+    // thumbnails of two desktop widths.
+    struct SFileSpan {
+        int64_t first = 0;
+        int64_t last = 0;
     };
-    SLayoutWindow layoutWindow() const;
+    SFileSpan shownFileSpan() const;
+    // The file time of the frame a freeze clip shows all along; -1 for any
+    // other clip.
+    int64_t frozenFrame() const;
     void requestThumbnails();
     void requestThumbnail(int64_t time);
     void cancelThumbnails();
@@ -82,7 +87,8 @@ private:
     void paintBadges(QPainter& painter, const QRect& nameRect);
     QRect paintBadge(QPainter& painter, int left, const QPixmap& badge, const QString& text,
                      bool fitToText);
-    void paintImageTiles(QPainter& painter);
+    // One picture in tiles along the whole body, from `top`.
+    void paintRepeatedTiles(QPainter& painter, const QImage& image, int top);
     void paintThumbnailStrip(QPainter& painter);
     void paintTile(QPainter& painter, const QImage& image, int x, int y, int tileWidth);
     // False when the animation spans are not to follow.

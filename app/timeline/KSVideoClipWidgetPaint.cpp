@@ -70,7 +70,7 @@ void CKSVideoClipWidget::paintEvent(QPaintEvent* event)
     const QRect nameRect = QRect(nameLeft, nameTop, w - kPaintHandle - nameLeft, 72) &
                            QRect(nameLeft, nameTop, nameWidth + 1, 72);
     if (image) {
-        paintImageTiles(painter);
+        paintRepeatedTiles(painter, imageThumbnail().toImage(), kTileTop);
     }
     else {
         paintThumbnailStrip(painter);
@@ -122,16 +122,15 @@ void CKSVideoClipWidget::paintTile(QPainter& painter, const QImage& image, int x
                       QRect(sourceLeft, 0, tileWidth, kPaintTileHeight));
 }
 
-void CKSVideoClipWidget::paintImageTiles(QPainter& painter)
+void CKSVideoClipWidget::paintRepeatedTiles(QPainter& painter, const QImage& image, int top)
 {
-    const QImage image = imageThumbnail().toImage();
     const int w = width();
     const int end = w - kPaintHandle - 5;
     for (int x = kPaintHandle + 5; x < w; x += 60) {
         const int tileWidth = x + 60 < end ? 60 : end - x;
         if (tileWidth <= 0)
             break;
-        paintTile(painter, image, x, kTileTop, tileWidth);
+        paintTile(painter, image, x, top, tileWidth);
     }
 }
 
@@ -139,15 +138,19 @@ void CKSVideoClipWidget::paintThumbnailStrip(QPainter& painter)
 {
     if (m_thumbnails.empty())
         return;
+    // A freeze clip shows its one frame all along.
+    if (frozenFrame() >= 0) {
+        const QImage& frame = m_thumbnails.begin()->second.image;
+        if (!frame.isNull())
+            paintRepeatedTiles(painter, frame, kStripTop);
+        return;
+    }
     const double p = pixelsPerMsec();
-    const SLayoutWindow window = layoutWindow();
-    const int64_t trimStart = trimIn * 1000;
-    // A clip that starts further left than a desktop width lays its tiles
-    // from where its layout began asking.
-    const int64_t start = window.visibleStart < trimStart ? trimStart : window.visibleStart;
-    const int64_t end = (getOutPoint() - getInPoint()) * 1000 < window.length
-                            ? trimOut * 1000
-                            : start + window.length;
+    // The tiles lie from the widget's left edge on, where the layout began
+    // asking.
+    const SFileSpan span = shownFileSpan();
+    const int64_t start = span.first;
+    const int64_t end = span.last;
     const int w = width();
     const int stripEnd = w - kPaintHandle - 5;
     int x = kPaintHandle + 5;
@@ -217,8 +220,11 @@ bool CKSVideoClipWidget::paintEnvelope(QPainter& painter)
     const int areaTop = area.top();
     const int columns = area.width();
     const double duration = double(sourceDuration);
-    const int64_t firstSample = int64_t(double(trimIn) / duration * double(m_totalSamples));
-    const int64_t span = int64_t(double(trimOut - trimIn) / duration * double(m_totalSamples));
+    // A widget that stops left of its clip's start shows the file from its
+    // left edge on.
+    const double shownFrom = double(shownFileSpan().first) / 1000.0;
+    const int64_t firstSample = int64_t(shownFrom / duration * double(m_totalSamples));
+    const int64_t span = int64_t((double(trimOut) - shownFrom) / duration * double(m_totalSamples));
     if (span == 0)
         return false;
     if (columns < 1)

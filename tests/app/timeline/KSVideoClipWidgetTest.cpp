@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -99,10 +100,27 @@ protected:
     }
     static bool idle(const CKSVideoClipWidget* widget)
     {
-        for (const auto& item : widget->thumbnails())
-            if (item.second.taskId != 0)
-                return false;
-        return widget->pendingEnvelopeRequest() == 0;
+        return thumbnailsInHand(widget) && widget->pendingEnvelopeRequest() == 0;
+    }
+    static bool thumbnailsInHand(const CKSVideoClipWidget* widget)
+    {
+        return std::all_of(widget->thumbnails().begin(), widget->thumbnails().end(),
+                           [](const auto& item) { return item.second.taskId == 0; });
+    }
+
+    // The clip widget at `index` of a new row over the track, once its
+    // thumbnails are in hand; the row is its parent. Null when it has none.
+    CKSVideoClipWidget* settledRowClip(CKSVideoTrack* track, int index)
+    {
+        CKSTrackWidget* row = addRow(Video, track);
+        row->rebuildClipWidgets();
+        auto* widget = dynamic_cast<CKSVideoClipWidget*>(row->clipWidgetAt(index));
+        if (!widget)
+            return nullptr;
+        widget->grab();
+        const bool arrived =
+            QTest::qWaitFor([widget] { return thumbnailsInHand(widget); }, kEngineWaitMs);
+        return arrived && !widget->thumbnails().empty() ? widget : nullptr;
     }
 
     std::unique_ptr<QWidget> host;
@@ -212,9 +230,7 @@ TEST_F(KSVideoClipWidgetTest, ClipWithoutAudioHasNoEnvelope)
     const auto widget = makeWidget(KSMakeThumbnailClip(folder, "silent.mp4", 10, false), 10000);
     EXPECT_EQ(widget->totalSamples(), 0);
     widget->grab();
-    QTRY_VERIFY_WITH_TIMEOUT(std::all_of(widget->thumbnails().begin(), widget->thumbnails().end(),
-                                         [](const auto& item) { return item.second.taskId == 0; }),
-                             kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(thumbnailsInHand(widget.get()), kEngineWaitMs);
     const QImage image = widget->grab().toImage();
     EXPECT_EQ(envelopeColumns(image), 0);
     EXPECT_NE(image.pixelColor(45, 30), QColor(10, 34, 61));
@@ -427,4 +443,123 @@ TEST_F(KSVideoClipWidgetTest, EntranceSpanCoversHeightBySelection)
         EXPECT_GT(with.pixelColor(100, 70).blue(), without.pixelColor(100, 70).blue());
         EXPECT_EQ(with.pixelColor(140, 70), without.pixelColor(140, 70));
     }
+}
+
+namespace {
+
+// Two minutes whose grey level counts the seconds: 16 + 1.8 x the second in
+// limited-range luma.
+QString secondsInGrey(const std::string& folder)
+{
+    const std::string path = folder + "/grey-seconds.mp4";
+    EXPECT_TRUE(EkCopySharedFfmpegMedia(
+        path, "-f lavfi -i color=black:s=160x120:r=25:d=120,geq=lum='16+floor(T)*1.8':cb=128:cr=128"
+              " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -g 25"));
+    return QString::fromStdString(path);
+}
+
+double secondOfGrey(QRgb colour)
+{
+    return qGray(colour) * 219.0 / 255.0 / 1.8;
+}
+
+} // namespace
+
+// A clip trimmed at its start, at twice the speed, or both, on a row
+// scrolled so that it begins left of the visible rows (more than a desktop
+// width left, where its widget stops): every tile on the visible rows shows
+// the second of the file under it.
+TEST_F(KSVideoClipWidgetTest, TilesShowTheFileTimesUnderThemThroughTrimAndSpeed)
+{
+    const struct {
+        int64_t trimIn; // seconds
+        double speed;
+        int scroll;
+    } cases[] = {
+        {30, 1.0, 3000},
+        {0, 2.0, 830},
+        {30, 2.0, 1500},
+    };
+    const QString grey = secondsInGrey(folder);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.trimIn << " s, speed " << c.speed);
+        CKSVideoTrack* track = timeline->appendVideoTrack();
+        track->appendClipWithTrim(grey, c.trimIn * 1000 * kMsec, 120 * 1000 * kMsec)
+            ->changeSpeed(c.speed, false);
+        KSSetTimelineScale(kSixtyPxPerSecond, c.scroll);
+        CKSVideoClipWidget* widget = settledRowClip(track, 0);
+        ASSERT_NE(widget, nullptr);
+        const QImage image = widget->grab().toImage();
+        int tiles = 0;
+        for (int x = 15; x + 60 < widget->width(); x += 60) {
+            const int rowX = widget->x() + x;
+            if (rowX < 130 || rowX > desktopWidth())
+                continue;
+            // 60 px a second of the clip from its start on the row.
+            const double clipSeconds = (rowX - CKSClipWidget::timeToX(0)) / 60.0;
+            const double truth = double(c.trimIn) + c.speed * clipSeconds;
+            // Within a tile's file time and a second: a tile shows the time
+            // at its left edge, a frame its whole second's grey, which the
+            // encoder and the colour conversion shift a little.
+            EXPECT_NEAR(secondOfGrey(image.pixel(x + 30, 30)), truth, c.speed + 1.0)
+                << "tile at x " << x;
+            ++tiles;
+        }
+        EXPECT_GT(tiles, 5);
+        delete widget->parentWidget();
+        timeline->removeVideoTrack(unsigned(timeline->videoTrackCount() - 1));
+    }
+}
+
+// Two minutes of sound, silent for the first and a loud tone in the second,
+// on a clip begun more than a desktop width left of the rows: the envelope
+// on the visible rows is flat up to the minute and tall after it.
+TEST_F(KSVideoClipWidgetTest, EnvelopeOfAClipBegunFarLeftRisesWhereTheSoundDoes)
+{
+    constexpr int kScroll = 3300;
+    const std::string path = folder + "/silence-then-tone.wav";
+    ASSERT_TRUE(EkCopySharedFfmpegMedia(
+        path, "-f lavfi -i \"aevalsrc='if(gte(t,60),0.8*sin(2*PI*440*t),0)':s=48000:d=120\""
+              " -c:a pcm_s16le"));
+    const auto widget = makeWidget(QString::fromStdString(path), 120000, CKSClipWidget::AudioKind);
+    CKSClipWidget::setScrollOffset(kScroll);
+    widget->updatePosition();
+    widget->updateWidth();
+    settle(widget.get());
+    const QImage image = widget->grab().toImage();
+    int silent = 0;
+    int loud = 0;
+    for (int rowX = 130; rowX < desktopWidth(); ++rowX) {
+        const double second = (rowX - CKSClipWidget::timeToX(0)) / 60.0;
+        if (std::abs(second - 60.0) < 0.5)
+            continue;
+        int height = 0;
+        for (int y = 0; y < image.height(); ++y)
+            height += image.pixelColor(rowX - widget->x(), y) == kEnvelope;
+        if (second < 60.0) {
+            EXPECT_LE(height, 2) << "at " << second << " s";
+            ++silent;
+        }
+        else {
+            EXPECT_GE(height, 10) << "at " << second << " s";
+            ++loud;
+        }
+    }
+    EXPECT_GT(silent, 100);
+    EXPECT_GT(loud, 100);
+}
+
+// A freeze clip plays one frame all along; its tiles show that frame, not
+// the seconds of the file under its trims.
+TEST_F(KSVideoClipWidgetTest, FreezeClipTilesShowItsFrame)
+{
+    CKSVideoTrack* track = timeline->appendVideoTrack();
+    track->appendClipWithTrim(secondsInGrey(folder), 0, 60 * 1000 * kMsec);
+    ASSERT_TRUE(track->insertFreezeFrameClip(0, 10 * 1000 * kMsec));
+    CKSVideoClipWidget* widget = settledRowClip(track, 1);
+    ASSERT_NE(widget, nullptr);
+    const QImage image = widget->grab().toImage();
+    ASSERT_GT(widget->width(), 200);
+    for (int x = 15; x + 30 < widget->width() - 15; x += 60)
+        EXPECT_NEAR(secondOfGrey(image.pixel(x + 30, 30)), 10.0, 1.0) << "tile at x " << x;
 }
