@@ -3,6 +3,7 @@
 #include "app/timeline/KSAttachments.h"
 #include "app/timeline/KSTrack.h"
 #include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/project/EkProjClip.h"
 
@@ -39,6 +40,22 @@ void moveCarriedObject(const CKSVideoClip& clip, const CKSVideoTrack& track, int
     default:
         break;
     }
+}
+
+// The positioner keeps the out-animation as times from the clip's start: when
+// the clip's duration changes it must move to end with the clip again, at its
+// own length. Left behind, the engine would play it over the whole of a
+// shortened clip, or end it before the end of a longer one.
+void keepOutAnimationAtEnd(CKSVideoClip& clip)
+{
+    CKSVideoClipFilter* positioner = clip.getPositionerFx();
+    if (!positioner || positioner->getStringVal("Package2 Id").isEmpty())
+        return;
+    const double length = positioner->getFloatVal("Package2 Effect Out") -
+                          positioner->getFloatVal("Package2 Effect In");
+    const double duration = double(clip.getOutPoint() - clip.getInPoint());
+    positioner->setFloatVal("Package2 Effect Out", duration);
+    positioner->setFloatVal("Package2 Effect In", std::max(0.0, duration - length));
 }
 
 } // namespace
@@ -173,6 +190,12 @@ int64_t CKSClip::filePositionAt(int64_t timelinePosition) const
     return int64_t(float(getTrimIn()) + getSpeed() * float(timelinePosition - getInPoint()));
 }
 
+void CKSClip::keepAnimationsAtEnd()
+{
+    if (m_kind == VideoKind)
+        keepOutAnimationAtEnd(static_cast<CKSVideoClip&>(*this));
+}
+
 int64_t CKSClip::changeTrimInPoint(int64_t trimIn, bool ripple)
 {
     if (!m_engineClip)
@@ -181,6 +204,7 @@ int64_t CKSClip::changeTrimInPoint(int64_t trimIn, bool ripple)
     m_trimOut = m_engineClip->getTrimOut();
     m_inPoint = m_engineClip->getInPoint();
     m_outPoint = m_engineClip->getOutPoint();
+    keepAnimationsAtEnd();
     if (ripple)
         notifyOwnTrack();
     return m_trimIn;
@@ -194,6 +218,7 @@ int64_t CKSClip::changeTrimOutPoint(int64_t trimOut, bool ripple)
     m_trimOut = m_engineClip->changeTrimOutPoint(trimOut, ripple);
     m_inPoint = m_engineClip->getInPoint();
     m_outPoint = m_engineClip->getOutPoint();
+    keepAnimationsAtEnd();
     if (ripple)
         notifyOwnTrack();
     return m_trimOut;
@@ -214,6 +239,7 @@ void CKSClip::changeSpeed(double speed, bool keepPitch)
         m_engineClip->changeSpeed(speed, keepPitch);
         m_outPoint = m_engineClip->getOutPoint();
         m_speedCurve = CEkString();
+        keepAnimationsAtEnd();
     }
     m_keepAudioPitch = keepPitch;
     m_speed = float(m_engineClip ? m_engineClip->getSpeed() : speed);
@@ -229,6 +255,7 @@ bool CKSClip::changeCurvesVariableSpeed(const QString& curve, bool keepPitch)
     m_speedCurve = m_engineClip->getClipVariableSpeedCurvesString();
     m_keepAudioPitch = keepPitch;
     m_outPoint = m_engineClip->getOutPoint();
+    keepAnimationsAtEnd();
     notifyOwnTrack();
     return true;
 }

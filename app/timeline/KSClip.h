@@ -99,6 +99,8 @@ protected:
 private:
     void refreshTimes();
     void notifyOwnTrack();
+    // After a change of the duration.
+    void keepAnimationsAtEnd();
 
     int32_t m_kind;
     EkCountedPtr<CEkProjClip> m_engineClip;

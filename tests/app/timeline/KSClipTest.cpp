@@ -5,11 +5,14 @@
 #include "app/timeline/KSTrackCaption.h"
 #include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/project/EkProjClip.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/support/EkPackedAssetFixture.h"
 #include "tests/support/EkTestTimes.h"
+
+#include <functional>
 
 namespace {
 
@@ -197,6 +200,51 @@ TEST_F(KSClipTest, AClipWithoutAnEngineClipAnswersFromItsCache)
     EXPECT_TRUE(clip->getKeepAudioPitch());
     // The track's other clips are untouched.
     EXPECT_EQ(clipAt(2)->getInPoint(), 20 * kSecond);
+}
+
+// The out-animation ends with the clip and keeps its length whatever changes
+// the clip's duration: a trim at either end, a speed change, a speed curve.
+// Left where it was, the engine would play it over the whole shortened clip,
+// or end it before the end of a longer one.
+TEST_F(KSClipTest, TheOutAnimationStaysAtTheEndOfTheClip)
+{
+    struct Case {
+        const char* edit;
+        std::function<void(CKSVideoClip*)> apply;
+    };
+    const Case cases[] = {
+        {"trim out", [](CKSVideoClip* c) { c->changeTrimOutPoint(6 * kSecond, false); }},
+        {"ripple trim in", [](CKSVideoClip* c) { c->changeTrimInPoint(3 * kSecond, true); }},
+        {"faster", [](CKSVideoClip* c) { c->changeSpeed(2.0, true); }},
+        {"slower", [](CKSVideoClip* c) { c->changeSpeed(0.5, true); }},
+        {"speed curve",
+         [](CKSVideoClip* c) { c->changeCurvesVariableSpeed(kThreePointCurve, true); }},
+    };
+    for (const Case& c : cases) {
+        CKSVideoClip* clip = clipAt(1);
+        CKSVideoClipFilter* positioner = clip->getPositionerFx();
+        ASSERT_NE(positioner, nullptr);
+        positioner->setStringVal("Package2 Id", "out");
+        positioner->setFloatVal("Package2 Effect In", 9 * kSecond);
+        positioner->setFloatVal("Package2 Effect Out", 10 * kSecond);
+        c.apply(clip);
+        const double duration = double(clip->getOutPoint() - clip->getInPoint());
+        ASSERT_NE(duration, 10.0 * kSecond) << c.edit;
+        EXPECT_EQ(positioner->getFloatVal("Package2 Effect Out"), duration) << c.edit;
+        EXPECT_EQ(positioner->getFloatVal("Package2 Effect In"), duration - kSecond) << c.edit;
+        ASSERT_TRUE(track->removeClip(1, false));
+        ASSERT_NE(track->insertClip(path, 1), nullptr);
+    }
+}
+
+// Without an out-animation a trim writes no out-animation times.
+TEST_F(KSClipTest, ATrimLeavesAClipWithoutAnOutAnimationAlone)
+{
+    CKSVideoClipFilter* positioner = clipAt(1)->getPositionerFx();
+    ASSERT_NE(positioner, nullptr);
+    clipAt(1)->changeTrimOutPoint(6 * kSecond, false);
+    EXPECT_EQ(positioner->getFloatVal("Package2 Effect In"), 0.0);
+    EXPECT_EQ(positioner->getFloatVal("Package2 Effect Out"), 0.0);
 }
 
 TEST_F(KSClipTest, MoveTrimPointShiftsTheUsedPartOfTheFile)
