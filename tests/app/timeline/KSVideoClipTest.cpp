@@ -341,8 +341,9 @@ TEST_F(KSVideoClipTest, ASplitsSecondPartTakesTheEffectsAndKeepsItsOwnSpeed)
         }
         EXPECT_EQ(right->getOutPoint(), end);
         EXPECT_EQ(right->isVariableSpeed(), curved);
-        if (curved)
+        if (curved) {
             EXPECT_NE(right->getClipVariableSpeedCurvesString(),
                       left->getClipVariableSpeedCurvesString());
+        }
     }
 }

@@ -325,8 +325,9 @@ TEST_F(KSExportDialogTest, ALongFileNameKeepsTheDialogAndItsButtonsInPlace)
             EXPECT_TRUE(dialog->rect().contains(place))
                 << letters << qPrintable(shown->objectName());
         }
-        if (letters > 1)
+        if (letters > 1) {
             EXPECT_EQ(form().label_fullName->toolTip(), name + ".mp4") << letters;
+        }
         delete dialog.data();
     }
 }
