@@ -1,5 +1,6 @@
 #include "app/timeline/KSClip.h"
 
+#include "app/shell/project/KSMissingMedia.h"
 #include "app/timeline/KSAttachments.h"
 #include "app/timeline/KSTrack.h"
 #include "app/timeline/KSVideoClip.h"
@@ -349,4 +350,10 @@ void CKSClip::notifyTrackOfChange(CKSTrack* track)
 void CKSClip::notifyOwnTrack()
 {
     notifyTrackOfChange(m_track.data());
+}
+
+QString CKSClip::mediaFilePath() const
+{
+    const CEkProjClip* engine = engineClip();
+    return engine ? KSSavedMediaPath(engine) : currentPath.toQString();
 }

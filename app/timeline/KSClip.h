@@ -84,6 +84,9 @@ public:
     CEkString currentPath;
     CEkString reversedPath;
     CEkString originalPath;
+    // The file the clip stands for: the one it plays, or while a stand-in
+    // plays for a file gone missing, the missing file.
+    QString mediaFilePath() const;
 
     // Keeps what only the model knows (the three paths) from the clip this
     // one replaces over the same engine clip.

@@ -644,4 +644,7 @@ void CKSTimeLineWidget::relinkAsset(SKSAssetItemInfo* info, const QString& path)
         }
         widget->rebuildClipWidgets();
     }
+    // The browser's tiles count their uses on the timeline: the relinked
+    // clips now count for the reloaded file.
+    emitAssetPaths();
 }

@@ -2,6 +2,7 @@
 
 #include "app/browser/KSAssetItemInfo.h"
 #include "app/shell/KSEngineManager.h"
+#include "app/timeline/KSClip.h"
 #include "app/timeline/KSClipWidget.h"
 #include "app/timeline/KSHoverWidget.h"
 #include "app/timeline/KSMainTrackAudioSwitch.h"
@@ -248,10 +249,13 @@ QStringList CKSTrackListWidget::usedMediaPaths() const
         if (!widget || !holdsMedia(widget->getTrackType()))
             continue;
         for (const CKSClipWidget* clip : widget->clipWidgets()) {
+            // A stand-in counts for the missing file it plays for.
+            const CKSClip* model = clip->getModelClip();
+            const QString path = model ? model->mediaFilePath() : clip->mediaPath();
             if (widget->getTrackType() == Audio &&
-                kVideoSuffixes.contains(QFileInfo(clip->mediaPath()).suffix().toLower()))
+                kVideoSuffixes.contains(QFileInfo(path).suffix().toLower()))
                 continue;
-            paths << clip->mediaPath();
+            paths << path;
         }
     }
     return paths;

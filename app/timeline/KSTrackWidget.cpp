@@ -1,7 +1,6 @@
 #include "app/timeline/KSTrackWidget.h"
 
 #include "app/shell/KSEngineManager.h"
-#include "app/shell/project/KSMissingMedia.h"
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSEffectClipWidget.h"
 #include "app/timeline/KSHoverWidget.h"
@@ -53,8 +52,7 @@ namespace {
 // file gone missing, the missing file's.
 QString mediaLabel(const CKSClip* clip)
 {
-    const CEkProjClip* engine = clip->engineClip();
-    return QFileInfo(engine ? KSSavedMediaPath(engine) : clip->currentPath.toQString()).fileName();
+    return QFileInfo(clip->mediaFilePath()).fileName();
 }
 
 // One timeline frame, in milliseconds.

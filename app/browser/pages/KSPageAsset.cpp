@@ -42,7 +42,7 @@ bool trackUsesPath(const CKSTrack* track, const QString& path)
 {
     for (int64_t i = 0; track && i < track->clipCount(); ++i) {
         const CKSClip* clip = track->getClipByIndex(unsigned(i));
-        if (clip && clip->currentPath.toQString() == path)
+        if (clip && clip->mediaFilePath() == path)
             return true;
     }
     return false;

@@ -216,7 +216,7 @@ TEST_F(KSTimeLineWidgetAddingTest, AnUnprobeableFileIsRefusedAtEnterAndAtDrop)
 TEST_F(KSTimeLineWidgetAddingTest, AnUnreadableFirstItemLeavesTheTimelineEmpty)
 {
     const QString broken = QString::fromStdString(folder) + "/broken";
-    for (const QString& suffix : {".mp4", ".png"}) {
+    for (const char* suffix : {".mp4", ".png"}) {
         QFile file(broken + suffix);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("not a picture at all");
@@ -472,7 +472,11 @@ TEST_F(KSTimeLineWidgetAddingTest, RelinkingMovesEveryClipOfThePathToTheReloaded
         mainTrack()->getClipByIndex(i)->setAttachment("oriPath", old);
     const QString reloaded = makeClip("reloaded.mp4", 10, "320x240");
     SKSAssetItemInfo info = item(KSItemVideo, reloaded, 10000000);
+    QSignalSpy counted(panel.get(), &CKSTimeLineWidget::signalAssetRefCountChanged);
     panel->relinkAsset(&info, old);
+    // The browser's use counts follow the clips to the reloaded file.
+    ASSERT_FALSE(counted.isEmpty());
+    EXPECT_EQ(counted.last().at(0).toStringList(), QStringList({reloaded, reloaded}));
     for (unsigned i = 0; i < 2; ++i) {
         EXPECT_EQ(mainTrack()->getClipByIndex(i)->currentPath.toQString(), reloaded);
         EXPECT_TRUE(mainTrack()->getClipByIndex(i)->getAttachment("oriPath").isEmpty());

@@ -119,6 +119,9 @@ TEST_F(KSTrackListWidgetTest, StandInsGoByTheNamesOfTheMissingFiles)
         for (const CKSClipWidget* clip : list->trackAt(row)->clipWidgets())
             labels << clip->label();
     EXPECT_EQ(labels, QStringList({"clip.mp4", "holiday.mp4", "song.mp3"}));
+    // The browser's tiles of the missing files count these uses.
+    EXPECT_EQ(list->usedMediaPaths(),
+              QStringList({media(), "/gone/holiday.mp4", "/gone/song.mp3"}));
 }
 
 TEST_F(KSTrackListWidgetTest, ReloadBuildsRowsByRowIndexAndDropsEmptyOnes)

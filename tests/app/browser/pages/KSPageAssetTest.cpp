@@ -3,7 +3,9 @@
 #include "app/browser/tiles/KSIconItem.h"
 #include "app/player/dialogs/KSMsgDialog.h"
 #include "app/player/dialogs/KSReminderWidget.h"
+#include "app/shell/project/KSMissingMedia.h"
 #include "app/timeline/KSAudioTrack.h"
+#include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimeline.h"
 #include "engine/core/text/EkString.h"
 #include "engine/media/probing/EkMediaStreamInfo.h"
@@ -302,6 +304,33 @@ TEST_F(KSPageAssetTest, DeleteAsksAndWarnsWhenAnyTrackUsesTheFile)
         EXPECT_EQ(page->assetPaths().contains(c.path), !c.ok) << c.path.toStdString();
     }
     EXPECT_EQ(list()->count(), 1) << "the import tile stays";
+}
+
+// A draft's clip of a file gone missing plays a stand-in; deleting the
+// missing file's tile still warns that the track uses it.
+TEST_F(KSPageAssetTest, DeleteWarnsWhenAStandInPlaysForTheMissingFile)
+{
+    const QString gone = sound("gone.wav");
+    QFile::remove(gone);
+    page->loadAssetPaths({gone});
+    CKSTimeline* timeline = manager->createDefaultTimeline();
+    ASSERT_NE(timeline, nullptr);
+    CKSAudioTrack* track = timeline->appendAudioTrack();
+    ASSERT_NE(track, nullptr);
+    CKSClip* standIn = track->addClip(KSMissingMediaPath(KSMissingMediaKind::Audio), 0, 0, 1000000);
+    ASSERT_NE(standIn, nullptr);
+    standIn->setAttachment(KSOriginalPathKey(), gone);
+    list()->setCurrentRow(1);
+    QString message;
+    KSWhenShown<CKSMsgDialog>([&](CKSMsgDialog* box) {
+        for (QLabel* label : box->findChildren<QLabel*>())
+            message += label->text();
+        box->reject();
+    });
+    for (QAction* action : page->findChildren<QAction*>())
+        if (action->data().toInt() == 3)
+            action->trigger();
+    EXPECT_TRUE(message.contains("added to the track")) << message.toStdString();
 }
 
 } // namespace
