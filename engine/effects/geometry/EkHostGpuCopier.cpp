@@ -17,6 +17,7 @@
 #include "engine/render/frames/EkVideoFrame.h"
 #include "engine/render/frames/EkVideoFrameColorInfo.h"
 #include "engine/render/frames/EkVideoFrameHdrInfo.h"
+#include "engine/render/image/EkFloatYuvToRgba.h"
 #include "engine/render/image/EkImageConverter.h"
 #include "engine/render/image/EkPixelFormat.h"
 #include "engine/render/image/EkTenBitRepacking.h"
@@ -90,6 +91,12 @@ bool isOpenGLES(CXraContext* context)
     return openGl && openGl->GetGLContext() && openGl->GetGLContext()->isOpenGLES();
 }
 
+bool isSoftwareRasterizer(CXraContext* context)
+{
+    auto* openGl = dynamic_cast<CXraOglContext*>(context);
+    return openGl && openGl->IsSoftwareRasterizer();
+}
+
 } // namespace
 
 int32_t EkHostGpuCopierColorType(IEkVideoFrame* frame)
@@ -121,6 +128,7 @@ EkResult CEkHostGPUCopier::InitRenderer()
         return EkErrUnexpected;
     m_exactPlaneSizes = context->GetConventionFlag(0);
     m_exactTargetSizes = context->GetConventionFlag(1);
+    m_softwareRasterizer = isSoftwareRasterizer(context);
     m_halfFloatRendering = context->IsFeatureSupported(kHalfFloatRenderingFeature);
     m_uniformBuffer = CXraRef<CXraBuffer>::Adopt(context->CreateBuffer(
         XraBufferUniform, XraBufferUpdateDynamic, kHostGpuCopierUniformBytes));
@@ -478,9 +486,47 @@ EkResult CEkHostGPUCopier::uploadPlanes(const SPlane* planes, uint32_t count)
     return EkOk;
 }
 
+bool CEkHostGPUCopier::convertsOnHost(IEkVideoFrame* input, IEkVideoFrame* output,
+                                      const SHostPlanes& host, EUpload kind) const
+{
+    // Planes already repacked into the scratch buffer stay on the GPU path,
+    // which leaves that buffer to them.
+    return m_softwareRasterizer && (kind == UploadNV12 || kind == UploadYuv420P) &&
+           variantOf(output) == 0 && host.format == input->GetPixelFormat();
+}
+
+EkResult CEkHostGPUCopier::uploadConvertedYuv(IEkVideoFrame* input, IEkVideoFrame* output,
+                                              const SHostPlanes& host, EUpload kind, float gain)
+{
+    CXraContext* context = CXraContext::GetCurrentContext();
+    CXraTexture* target = output->GetTexture();
+    if (!context || !target)
+        return EkErrUnexpected;
+    SEkImagePosition rect;
+    output->GetImagePosition(&rect);
+    const uint32_t w = uint32_t(rect.width), h = uint32_t(rect.height);
+    uint8_t* rgba = hostBuffer(size_t(w) * h * 4);
+    if (!rgba)
+        return EkErrOutOfMemory;
+    // Chroma pairs are read in memory order, as the program's texture holds
+    // them; its matrix exchanges the columns of V-first pairs.
+    SEkImagePlanes source = host.planes;
+    const bool semiPlanar = kind == UploadNV12;
+    if (semiPlanar) {
+        source.planes[2] = source.planes[1] + 1;
+        source.lineSizes[2] = source.lineSizes[1];
+    }
+    EkcFloatYuv420ToRgba(source, semiPlanar ? 2 : 1, rgba, int32_t(w * 4), w, h,
+                         yuvToRgb(EkHostGpuCopierColorType(input), host.format, kind, gain));
+    // The upload stores the top row first, as the program's draw does.
+    return context->UploadTexture(target, rgba, w * 4, 0, 0, w, h, 0, 0) ? EkOk : EkErrUnexpected;
+}
+
 EkResult CEkHostGPUCopier::drawYuv(IEkVideoFrame* input, IEkVideoFrame* output,
                                    const SHostPlanes& host, EUpload kind, float gain)
 {
+    if (convertsOnHost(input, output, host, kind))
+        return uploadConvertedYuv(input, output, host, kind, gain);
     CXraGraphicsPipelineState* state = uploadPipeline(kind, variantOf(output));
     if (!state)
         return EkErrUnexpected;

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+struct SEkFloatYuvToRgb;
+
 // "host_gpu_copier": moves a frame between host memory and the GPU; the
 // memory locations of the input and the output say which way.
 class CEkHostGPUCopierDesc : public CEkBaseEffectDescriptor {
@@ -132,6 +134,13 @@ private:
                        float gain);
     EkResult drawYuv(IEkVideoFrame* input, IEkVideoFrame* output, const SHostPlanes& host,
                      EUpload kind, float gain);
+    // On a software rasteriser the shader's per-pixel cost exceeds the
+    // CPU's: 8-bit SDR 4:2:0 into RGBA8 is converted on the host with the
+    // upload program's arithmetic and uploaded as it is.
+    bool convertsOnHost(IEkVideoFrame* input, IEkVideoFrame* output, const SHostPlanes& host,
+                        EUpload kind) const;
+    EkResult uploadConvertedYuv(IEkVideoFrame* input, IEkVideoFrame* output,
+                                const SHostPlanes& host, EUpload kind, float gain);
     SPlaneList yuvPlanes(const SHostPlanes& host, EUpload kind, uint32_t width,
                          uint32_t height) const;
     EkResult drawShuffle(const SPlane& plane, IEkVideoFrame* output, EShuffle kind, float gain);
@@ -158,6 +167,8 @@ private:
     CXraGraphicsPipelineState* shufflePipeline(EShuffle kind, int32_t variant);
     CXraGraphicsPipelineState* packPipeline(EPackTarget target, bool hdr);
     CXraGraphicsPipelineState* toneMapPipeline();
+    // The YUV-to-RGB step of the upload programs, as their uniforms hold it.
+    static SEkFloatYuvToRgb yuvToRgb(int32_t colorType, int32_t format, EUpload kind, float gain);
     void writeYuvToRgbUniforms(int32_t colorType, int32_t format, EUpload kind, float gain);
     void writeRgbToYuvUniforms(int32_t colorType, EPackTarget target, CXraTexture* source);
     CXraBuffer* hdrBlock(int32_t transfer, const SHdrInfo& info, bool toneMap);
@@ -175,6 +186,7 @@ private:
 
     bool m_exactPlaneSizes = false;
     bool m_exactTargetSizes = false;
+    bool m_softwareRasterizer = false;
     // Rendering into half floats, and 16-bit normalised plane textures.
     bool m_halfFloatRendering = false;
     bool m_deepNormalized = false;

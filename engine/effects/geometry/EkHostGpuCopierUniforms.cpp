@@ -6,6 +6,7 @@
 #include "engine/render/api/XraMappedBuffer.h"
 #include "engine/render/api/XraTexture.h"
 #include "engine/render/api/XraUniformBlockWriter.h"
+#include "engine/render/image/EkFloatYuvToRgba.h"
 #include "engine/render/image/EkPixelFormat.h"
 
 #include <utility>
@@ -48,6 +49,21 @@ SYuvOffsets yuvOffsets(int32_t colorType, bool tenBit)
 
 } // namespace
 
+SEkFloatYuvToRgb CEkHostGPUCopier::yuvToRgb(int32_t colorType, int32_t format, EUpload kind,
+                                            float gain)
+{
+    const float* f = kYuvToRgb[colorType - 1];
+    const SYuvOffsets offsets = yuvOffsets(colorType, isTenBitKind(kind));
+    // Columns multiply Y, U and V; V-first pairs exchange the chroma columns.
+    SEkFloatYuvToRgb conversion{{offsets.luma, offsets.chroma, offsets.chroma},
+                                {f[0], f[0], f[0], 0.0f, -f[2], f[4], f[1], -f[3], 0.0f},
+                                gain};
+    if (format == EK_PIXFMT_NV21)
+        for (int32_t row = 0; row < 3; ++row)
+            std::swap(conversion.columns[3 + row], conversion.columns[6 + row]);
+    return conversion;
+}
+
 void CEkHostGPUCopier::writeYuvToRgbUniforms(int32_t colorType, int32_t format, EUpload kind,
                                              float gain)
 {
@@ -55,19 +71,13 @@ void CEkHostGPUCopier::writeYuvToRgbUniforms(int32_t colorType, int32_t format, 
         return;
     const bool tenBit = isTenBitKind(kind);
     const bool hdr = isHdrKind(kind);
-    const float* f = kYuvToRgb[colorType - 1];
-    // Columns multiply Y, U and V; V-first pairs exchange the chroma columns.
-    float columns[9] = {f[0], f[0], f[0], 0.0f, -f[2], f[4], f[1], -f[3], 0.0f};
-    if (format == EK_PIXFMT_NV21)
-        for (int32_t row = 0; row < 3; ++row)
-            std::swap(columns[3 + row], columns[6 + row]);
+    const SEkFloatYuvToRgb conversion = yuvToRgb(colorType, format, kind, gain);
     CXraMappedBuffer mapped(m_uniformBuffer.Get(), 0, kHostGpuCopierUniformBytes);
     if (!mapped.Data())
         return;
     CXraUniformBlockWriter writer(mapped.Data());
-    const SYuvOffsets offsets = yuvOffsets(colorType, tenBit);
-    writer.WriteVec3(offsets.luma, offsets.chroma, offsets.chroma);
-    writer.WriteMat3(columns);
+    writer.WriteVec3(conversion.offsets[0], conversion.offsets[1], conversion.offsets[2]);
+    writer.WriteMat3(conversion.columns);
     if (!hdr)
         writer.WriteFloat(gain);
     if (!tenBit)

@@ -80,6 +80,12 @@ public:
     bool HasCapabilityB(int bit) const { return hasB(bit); }
     uint32_t GetMultisampleFlags() const { return m_multisampleFlags; }
     CEkOpenGLContext* GetGLContext() const { return m_glContext; }
+    // Whether GL_RENDERER names a rasteriser running on the CPU (Mesa's
+    // llvmpipe or softpipe), where a fragment program costs CPU time per pixel.
+    bool IsSoftwareRasterizer() const { return m_softwareRasterizer; }
+    // For tests of the paths of hardware GL only: the context reads as the
+    // given kind of rasteriser.
+    void SetSoftwareRasterizerForTesting(bool software) { m_softwareRasterizer = software; }
     int32_t GetMajorVersion() const { return m_majorVersion; }
     int32_t GetMinorVersion() const { return m_minorVersion; }
     // The programs and shader objects pipelines are built from.
@@ -163,6 +169,9 @@ private:
     // scratch buffer.
     // Detaches colour attachments from `firstColor` on, depth and stencil.
     void detachAll(int32_t firstColor);
+    // A flushed fence after the work submitted so far; null, after glFinish,
+    // when the context has no fences or the driver made none.
+    GLsync placeFence();
     // Waits for the GPU work submitted so far without holding the driver lock.
     void waitForSubmittedWork();
     bool transferPixels(CXraTexture* texture, bool upload, void* data, int32_t stride, int32_t x,
@@ -195,6 +204,7 @@ private:
     std::string m_vendor;
     std::string m_renderer;
     std::string m_version;
+    bool m_softwareRasterizer = false;
     int32_t m_majorVersion = 0;
     int32_t m_minorVersion = 0;
     int32_t m_maxTextureSize = 2048;

@@ -61,6 +61,8 @@ void CXraOglContext::probe()
     m_vendor = vendor ? vendor : "";
     m_renderer = renderer ? renderer : "";
     m_version = version ? version : "";
+    m_softwareRasterizer = m_renderer.find("llvmpipe") != std::string::npos ||
+                           m_renderer.find("softpipe") != std::string::npos;
     std::string description;
     for (const char* text : {vendor, renderer})
         if (text)

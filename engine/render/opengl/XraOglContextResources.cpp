@@ -50,17 +50,23 @@ CXraSampler* CXraOglContext::CreateSampler(const SXraSamplerDesc& desc)
     return new CXraOglSampler(this, desc);
 }
 
-CXraSyncObject* CXraOglContext::CreateSyncObject()
+GLsync CXraOglContext::placeFence()
 {
     if (hasB(13)) {
         if (GLsync sync = m_gl.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0)) {
             m_gl.Flush();
-            return new CXraOglSyncObject(this, sync, m_gl.ClientWaitSync.unlocked(),
-                                         m_gl.DeleteSync);
+            return sync;
         }
         ekCritical("Failed to create ARB fence sync object!");
     }
     // Nothing to wait for: the work is complete on return.
     m_gl.Finish();
     return nullptr;
+}
+
+CXraSyncObject* CXraOglContext::CreateSyncObject()
+{
+    GLsync sync = placeFence();
+    return sync ? new CXraOglSyncObject(this, sync, m_gl.ClientWaitSync.unlocked(), m_gl.DeleteSync)
+                : nullptr;
 }

@@ -4,8 +4,6 @@
 // through the scratch buffer only when it cannot.
 #include "engine/core/log/EkMessageLogger.h"
 #include "engine/render/api/XraMip.h"
-#include "engine/render/api/XraRef.h"
-#include "engine/render/api/XraSyncObject.h"
 #include "engine/render/opengl/XraOglBuffer.h"
 #include "engine/render/opengl/XraOglContext.h"
 #include "engine/render/opengl/XraOglPixelLayout.h"
@@ -184,10 +182,12 @@ bool CXraOglContext::transferPixels(CXraTexture* texture, bool upload, void* dat
 
 void CXraOglContext::waitForSubmittedWork()
 {
-    // Without fences the context has finished its work on return.
-    const auto fence = CXraRef<CXraSyncObject>::Adopt(CreateSyncObject());
-    if (fence)
-        fence->Wait(CXraSyncObject::kWaitForever);
+    // A bare fence rather than a sync object, so that a stream of downloads
+    // takes no heap block. Without fences the work has finished on return.
+    if (GLsync sync = placeFence()) {
+        m_gl.ClientWaitSync.unlocked()(sync, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
+        m_gl.DeleteSync(sync);
+    }
 }
 
 void CXraOglContext::detachAll(int32_t firstColor)

@@ -11,10 +11,10 @@
 
 namespace {
 
-using P = CEkGpuTransform2DDesc::Param;
+using TransformParam = CEkGpuTransform2DDesc::Param;
 constexpr float kPi = 3.14159265358979f;
 
-struct SCase {
+struct STransformCase {
     const char* name;
     std::map<int32_t, double> floats;
     int32_t wrap = 0;
@@ -25,7 +25,7 @@ struct SCase {
     float gain = 1.0f;
 };
 
-double valueOf(const SCase& c, int32_t id, double neutral)
+double valueOf(const STransformCase& c, int32_t id, double neutral)
 {
     const auto found = c.floats.find(id);
     return found == c.floats.end() ? neutral : found->second;
@@ -66,7 +66,7 @@ struct SReference {
     std::vector<bool> compared;
 };
 
-SReference transformReference(const SCase& c, const EkRgbaImage& source, int32_t width,
+SReference transformReference(const STransformCase& c, const EkRgbaImage& source, int32_t width,
                               int32_t height, bool bottomUp)
 {
     const float aspect = float(c.sourceAspect.num) / float(c.sourceAspect.den);
@@ -74,14 +74,15 @@ SReference transformReference(const SCase& c, const EkRgbaImage& source, int32_t
     const float inHalfW = float(width) * aspect / 2, inHalfH = float(height) / 2;
     const float inLeft = -float(width / 2) * aspect, inTop = float(height / 2);
     const float outLeft = -float(width / 2), outTop = float(height / 2);
-    const float sx = float(valueOf(c, P::ParamScaleX, 1)),
-                sy = float(valueOf(c, P::ParamScaleY, 1));
-    const float rz = float(valueOf(c, P::ParamRotation, 0)) * kPi / 180;
-    const float rx = float(valueOf(c, P::ParamTiltX, 0)) * kPi / 180;
-    const float ry = float(valueOf(c, P::ParamTiltY, 0)) * kPi / 180;
-    float ax = float(valueOf(c, P::ParamAnchorX, 0)), ay = float(valueOf(c, P::ParamAnchorY, 0));
-    float tx = float(valueOf(c, P::ParamTranslationX, 0));
-    float ty = float(valueOf(c, P::ParamTranslationY, 0));
+    const float sx = float(valueOf(c, TransformParam::ParamScaleX, 1)),
+                sy = float(valueOf(c, TransformParam::ParamScaleY, 1));
+    const float rz = float(valueOf(c, TransformParam::ParamRotation, 0)) * kPi / 180;
+    const float rx = float(valueOf(c, TransformParam::ParamTiltX, 0)) * kPi / 180;
+    const float ry = float(valueOf(c, TransformParam::ParamTiltY, 0)) * kPi / 180;
+    float ax = float(valueOf(c, TransformParam::ParamAnchorX, 0)),
+          ay = float(valueOf(c, TransformParam::ParamAnchorY, 0));
+    float tx = float(valueOf(c, TransformParam::ParamTranslationX, 0));
+    float ty = float(valueOf(c, TransformParam::ParamTranslationY, 0));
     if (c.normalised) {
         ax *= inHalfW / aspect, tx *= inHalfW / aspect, ay *= inHalfH, ty *= inHalfH;
     }
@@ -103,9 +104,9 @@ SReference transformReference(const SCase& c, const EkRgbaImage& source, int32_t
     const auto o = forward(0, 0), ex = forward(1, 0), ey = forward(0, 1);
     const float a11 = ex[0] - o[0], a21 = ex[1] - o[1], a12 = ey[0] - o[0], a22 = ey[1] - o[1];
     const float det = a11 * a22 - a12 * a21;
-    const float opacity = float(valueOf(c, P::ParamOpacity, 1));
-    const float textureScaleS = float(valueOf(c, P::ParamTextureScaleS, 1));
-    const float textureScaleT = float(valueOf(c, P::ParamTextureScaleT, 1));
+    const float opacity = float(valueOf(c, TransformParam::ParamOpacity, 1));
+    const float textureScaleS = float(valueOf(c, TransformParam::ParamTextureScaleS, 1));
+    const float textureScaleT = float(valueOf(c, TransformParam::ParamTextureScaleT, 1));
     const EkRgbaImage stored = bottomUp ? EkFlipRows(source, width) : source;
     const float bg[4] = {c.background.red * c.gain * c.background.alpha,
                          c.background.green * c.gain * c.background.alpha,
@@ -158,14 +159,14 @@ protected:
         m_objects.push_back(m_transform);
     }
 
-    IEkEffectSettings* settingsOf(const SCase& c)
+    IEkEffectSettings* settingsOf(const STransformCase& c)
     {
         IEkEffectSettings* values = settings(m_transform);
         for (const auto& [id, value] : c.floats)
             values->SetFloatVal(id, value);
-        values->SetMenuVal(P::ParamWrap, uint32_t(c.wrap));
-        values->SetColorVal(P::ParamBackground, c.background);
-        values->SetBooleanVal(P::ParamNormalisedUnits, c.normalised);
+        values->SetMenuVal(TransformParam::ParamWrap, uint32_t(c.wrap));
+        values->SetColorVal(TransformParam::ParamBackground, c.background);
+        values->SetBooleanVal(TransformParam::ParamNormalisedUnits, c.normalised);
         values->SetSdrToHdrGain(c.gain);
         return values;
     }
@@ -176,29 +177,49 @@ protected:
 TEST_F(EkGpuTransform2DTest, MatchesTheReferenceInBothOrientations)
 {
     constexpr int32_t kW = 321, kH = 181;
-    const SCase cases[] = {
+    const STransformCase cases[] = {
         {"defaults", {}},
-        {"rotation 30 at opacity 0.6", {{P::ParamRotation, 30}, {P::ParamOpacity, 0.6}}},
-        {"scale 2 about x 100", {{P::ParamScaleX, 2}, {P::ParamScaleY, 2}, {P::ParamAnchorX, 100}}},
+        {"rotation 30 at opacity 0.6",
+         {{TransformParam::ParamRotation, 30}, {TransformParam::ParamOpacity, 0.6}}},
+        {"scale 2 about x 100",
+         {{TransformParam::ParamScaleX, 2},
+          {TransformParam::ParamScaleY, 2},
+          {TransformParam::ParamAnchorX, 100}}},
         {"normalised anchor and translation",
-         {{P::ParamAnchorX, 1}, {P::ParamTranslationX, -1}, {P::ParamRotation, 10}},
+         {{TransformParam::ParamAnchorX, 1},
+          {TransformParam::ParamTranslationX, -1},
+          {TransformParam::ParamRotation, 10}},
          0,
          {},
          true},
-        {"texture scale 2 clamped", {{P::ParamTextureScaleS, 2}, {P::ParamTextureScaleT, 2}}, 0},
-        {"texture scale 2 mirrored", {{P::ParamTextureScaleS, 2}, {P::ParamTextureScaleT, 2}}, 1},
-        {"texture scale 2 repeated", {{P::ParamTextureScaleS, 2}, {P::ParamTextureScaleT, 2}}, 2},
-        {"texture scale 0.5", {{P::ParamTextureScaleS, 0.5}, {P::ParamTextureScaleT, 0.5}}},
-        {"tilt 60 about x", {{P::ParamTiltX, 60}}},
+        {"texture scale 2 clamped",
+         {{TransformParam::ParamTextureScaleS, 2}, {TransformParam::ParamTextureScaleT, 2}},
+         0},
+        {"texture scale 2 mirrored",
+         {{TransformParam::ParamTextureScaleS, 2}, {TransformParam::ParamTextureScaleT, 2}},
+         1},
+        {"texture scale 2 repeated",
+         {{TransformParam::ParamTextureScaleS, 2}, {TransformParam::ParamTextureScaleT, 2}},
+         2},
+        {"texture scale 0.5",
+         {{TransformParam::ParamTextureScaleS, 0.5}, {TransformParam::ParamTextureScaleT, 0.5}}},
+        {"tilt 60 about x", {{TransformParam::ParamTiltX, 60}}},
         {"zoomed tilt 70 about x and 20 about y",
-         {{P::ParamScaleX, 3}, {P::ParamScaleY, 3}, {P::ParamTiltX, 70}, {P::ParamTiltY, 20}}},
+         {{TransformParam::ParamScaleX, 3},
+          {TransformParam::ParamScaleY, 3},
+          {TransformParam::ParamTiltX, 70},
+          {TransformParam::ParamTiltY, 20}}},
         {"background under a smaller picture",
-         {{P::ParamScaleX, 0.5}, {P::ParamScaleY, 0.7}, {P::ParamRotation, -15}},
+         {{TransformParam::ParamScaleX, 0.5},
+          {TransformParam::ParamScaleY, 0.7},
+          {TransformParam::ParamRotation, -15}},
          0,
          {1.0f, 0.0f, 0.0f, 0.5f}},
-        {"pixel aspect 2:1", {{P::ParamScaleX, 0.5}}, 0, {}, false, {2, 1}},
+        {"pixel aspect 2:1", {{TransformParam::ParamScaleX, 0.5}}, 0, {}, false, {2, 1}},
         {"half float with gain 2",
-         {{P::ParamScaleX, 0.8}, {P::ParamRotation, 30}, {P::ParamOpacity, 0.6}},
+         {{TransformParam::ParamScaleX, 0.8},
+          {TransformParam::ParamRotation, 30},
+          {TransformParam::ParamOpacity, 0.6}},
          0,
          {0.2f, 0.4f, 0.6f, 1.0f},
          false,
@@ -208,7 +229,7 @@ TEST_F(EkGpuTransform2DTest, MatchesTheReferenceInBothOrientations)
     };
     const EkRgbaImage source = EkTestSourcePicture(kW, kH, 0.4f);
     ASSERT_FALSE(source.empty());
-    for (const SCase& c : cases)
+    for (const STransformCase& c : cases)
         for (const bool bottomUp : {true, false}) {
             const std::string what =
                 std::string(c.name) + (bottomUp ? ", bottom-up" : ", top-down");
@@ -247,10 +268,10 @@ TEST_F(EkGpuTransform2DTest, ClipRegionKeepsAtLeastOnePixel)
     };
     for (const auto& c : cases) {
         IEkEffectSettings* values = settings(m_transform);
-        values->SetFloatVal(P::ParamClipLeft, c.left);
-        values->SetFloatVal(P::ParamClipTop, c.top);
-        values->SetFloatVal(P::ParamClipRight, c.right);
-        values->SetFloatVal(P::ParamClipBottom, c.bottom);
+        values->SetFloatVal(TransformParam::ParamClipLeft, c.left);
+        values->SetFloatVal(TransformParam::ParamClipTop, c.top);
+        values->SetFloatVal(TransformParam::ParamClipRight, c.right);
+        values->SetFloatVal(TransformParam::ParamClipBottom, c.bottom);
         IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {40, 20, 0, 0});
         ASSERT_EQ(m_transform->Render(&input, 1, output, values, nullptr, 0), EkOk);
         const EkRgbaImage actual = picture(output);
@@ -270,7 +291,7 @@ TEST_F(EkGpuTransform2DTest, MipmappedSamplingAtFullSizeEqualsThePlainOne)
     const EkRgbaImage source = EkTestSourcePicture(64, 48, 0.5f);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 48, 0, 0}, source, false);
     IEkEffectSettings* values = settings(m_transform);
-    values->SetBooleanVal(P::ParamMipmap, true);
+    values->SetBooleanVal(TransformParam::ParamMipmap, true);
     IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {64, 48, 0, 0});
     ASSERT_EQ(m_transform->Render(&input, 1, output, values, nullptr, 0), EkOk);
     EkExpectPictureNear(picture(output), source, 1.0f / 255 + 1e-4f, true, "mipmapped");
@@ -308,10 +329,10 @@ TEST_F(EkGpuTransform2DTest, ScaleZeroLeavesTheBackgroundAlone)
 {
     const EkRgbaImage source = EkTestSourcePicture(40, 20);
     IEkVideoFrame* input = gpuFrame(EK_PIXFMT_TEXTURE_RGBA8, {40, 20, 0, 0}, source, true);
-    for (const int32_t id : {P::ParamScaleX, P::ParamScaleY}) {
+    for (const int32_t id : {TransformParam::ParamScaleX, TransformParam::ParamScaleY}) {
         IEkEffectSettings* values = settings(m_transform);
         values->SetFloatVal(id, 0.0);
-        values->SetColorVal(P::ParamBackground, {0.0f, 0.0f, 1.0f, 1.0f});
+        values->SetColorVal(TransformParam::ParamBackground, {0.0f, 0.0f, 1.0f, 1.0f});
         IEkVideoFrame* output = gpuFrame(EK_PIXFMT_TEXTURE_RGBA16F, {40, 20, 0, 0});
         ASSERT_EQ(m_transform->Render(&input, 1, output, values, nullptr, 0), EkOk);
         const EkRgbaImage actual = picture(output);
