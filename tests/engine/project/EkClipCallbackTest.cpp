@@ -248,8 +248,9 @@ TEST_F(EkClipCallbackTest, OverlappingAndOversizedFadesNeverJump)
             clip->getAudioGains(&left, nullptr, t);
             if (previous >= 0)
                 largestStep = std::max(largestStep, std::fabs(left - previous));
-            if (t == 10 * kSecond)
+            if (t == 10 * kSecond) {
                 EXPECT_FLOAT_EQ(left, c.atStart);
+            }
             previous = left;
         }
         EXPECT_FLOAT_EQ(left, c.atEnd);
