@@ -61,6 +61,16 @@ public:
     // A reversed clip plays from its trim out back to its trim in.
     bool isReverse() const { return readLocked(m_reverse); }
     void setReverse(bool reverse);
+    // Both flags under one lock, for a description that reads them together.
+    struct PictureFlags {
+        bool image;
+        bool reverse;
+    };
+    PictureFlags getPictureFlags() const
+    {
+        std::shared_lock<std::shared_mutex> lock(m_propertyLock);
+        return {m_image, m_reverse};
+    }
     int32_t getThemeRole() const { return readLocked(m_themeRole); }
     void setThemeRole(int32_t role) { writeLocked(m_themeRole, role); }
     void setExtraVideoRotation(int32_t quarterTurns) { writeLocked(m_extraRotation, quarterTurns); }

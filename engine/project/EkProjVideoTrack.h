@@ -174,6 +174,10 @@ private:
     void addClipToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline, uint32_t videoTrack,
                                  const std::vector<uint32_t>& audioTracks,
                                  const EkEngineTimelineIds& ids, CEkProjClip* clip);
+    // Reads the transition after the clip at the index, when there is one,
+    // into the build's records.
+    void readTransitionForEngineTimeline(int sourceClipIndex, CEkProjTransition* stored,
+                                         CEkByteArray* effect);
     void addTransitionsToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
                                         uint32_t videoTrack);
     void addCrossFadesToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
@@ -235,6 +239,18 @@ private:
     // clips are read: on a track too long for the cache, its transitions and
     // cross-fades do not fetch every clip again.
     std::vector<ClipSpan> m_engineClipSpans;
+    // A transition as an engine build read it, beside its clip: a long
+    // track's transitions are not walked again, and their effects' names
+    // are kept once for the transitions in a row that share them.
+    struct EngineTransition {
+        CEkProjVideoTransition* transition;
+        int64_t half;
+        int32_t sourceClipIndex;
+        int32_t subFxCount;
+        size_t name;
+    };
+    std::vector<EngineTransition> m_engineTransitions;
+    std::vector<CEkByteArray> m_engineTransitionNames;
     // The sound of the stickers in the last engine build.
     EkStickerAudioCallbacks m_stickerAudio;
     bool m_content = true;

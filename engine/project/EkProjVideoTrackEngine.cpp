@@ -40,6 +40,8 @@ void CEkProjVideoTrack::releaseEngineRecords()
 {
     m_engineAudioTracks.clear();
     m_engineClipSpans = {};
+    m_engineTransitions = {};
+    m_engineTransitionNames = {};
     m_stickerAudio.clear();
 }
 
@@ -72,13 +74,26 @@ void CEkProjVideoTrack::addToEngineTimeline(IEkEngineTimelineBuilder* engineTime
     m_stickerAudio.clear();
     resetEngineAudioTracks(audioTracks.size());
     m_engineClipSpans.clear();
+    m_engineTransitions.clear();
+    m_engineTransitionNames.clear();
     const int clips = getClipCount();
+    const CEkProjTransitionTable& table = transitionsByIndex();
+    auto transition = table.begin();
+    CEkByteArray effect;
     for (int i = 0; i < clips; ++i) {
-        // Each clip is read at a few places, under its lock; on a track too
-        // long for the cache every clip stalled the walk until fetched ahead.
+        // Each clip is read at a few places, under its lock, and so is the
+        // transition after it; on a track too long for the cache every one
+        // stalled the walk until fetched ahead.
         if (i + kClipsFetchedAhead < clips)
             EkPrefetchBytes(getClipByIndex(i + kClipsFetchedAhead), sizeof(CEkProjVideoClip));
+        if (table.end() - transition > kTransitionsFetchedAhead)
+            if (const CEkProjTransition* ahead = transition[kTransitionsFetchedAhead].second)
+                EkPrefetchBytes(ahead, sizeof(CEkProjVideoTransition));
         addClipToEngineTimeline(engineTimeline, videoTrack, audioTracks, ids, getClipByIndex(i));
+        while (transition != table.end() && transition->first < i)
+            ++transition;
+        if (transition != table.end() && transition->first == i && hasClipAfter(i))
+            readTransitionForEngineTimeline(i, transition->second, &effect);
     }
     addTransitionsToEngineTimeline(engineTimeline, videoTrack);
     for (size_t k = 0; k < audioTracks.size(); ++k)
@@ -98,8 +113,9 @@ void CEkProjVideoTrack::addClipToEngineTimeline(IEkEngineTimelineBuilder* engine
     const int64_t out = clip->getOutPoint();
     const int64_t trimIn = clip->getTrimIn();
     const int64_t trimOut = clip->getTrimOut();
+    const CEkProjVideoClip::PictureFlags picture = clip->getPictureFlags();
     // A reversed clip's picture runs from its trim out back; its sound does not.
-    const bool reverse = clip->isReverse();
+    const bool reverse = picture.reverse;
     const int64_t videoTrimIn = reverse ? trimOut : trimIn;
     const int64_t videoTrimOut = reverse ? trimIn : trimOut;
     const bool keepPitch = clip->getKeepPitch();
@@ -122,7 +138,7 @@ void CEkProjVideoTrack::addClipToEngineTimeline(IEkEngineTimelineBuilder* engine
         }
         return;
     }
-    if (clip->isImage()) {
+    if (picture.image) {
         engineTimeline->addImageClip(videoTrack, clip->getFilePath(), in, out, clip);
         return;
     }
@@ -138,42 +154,40 @@ void CEkProjVideoTrack::addClipToEngineTimeline(IEkEngineTimelineBuilder* engine
     }
 }
 
+void CEkProjVideoTrack::readTransitionForEngineTimeline(int sourceClipIndex,
+                                                        CEkProjTransition* stored,
+                                                        CEkByteArray* effect)
+{
+    if (!stored || !isAttached())
+        return;
+    auto* transition = static_cast<CEkProjVideoTransition*>(stored);
+    transition->getInternalFxNameUtf8(effect);
+    if (m_engineTransitionNames.empty() || !effect->isSharedWith(m_engineTransitionNames.back()))
+        m_engineTransitionNames.push_back(*effect);
+    // Field by field: a record built whole on the stack was copied in with
+    // wide loads that had to wait for its narrow stores.
+    EngineTransition& read = m_engineTransitions.emplace_back();
+    read.transition = transition;
+    read.half = transition->getDuration() / 2;
+    read.sourceClipIndex = sourceClipIndex;
+    read.subFxCount = transition->getSubFxCount();
+    read.name = m_engineTransitionNames.size() - 1;
+}
+
 void CEkProjVideoTrack::addTransitionsToEngineTimeline(IEkEngineTimelineBuilder* engineTimeline,
                                                        uint32_t videoTrack)
 {
-    if (!isAttached())
-        return;
-    // In index order through the stored transitions rather than a search per
-    // cut: on a long track the searches' cache misses outweighed the rest.
     const CEkByteArray storyboard("storyboard");
-    const CEkProjTransitionTable& table = transitionsByIndex();
     int64_t previousEnd = 0;
-    for (auto entry = table.begin(); entry != table.end(); ++entry) {
-        // Each transition is read with its effect, under the transition's
-        // lock: on a long track they stalled the walk one by one, as the
-        // clips did, until fetched ahead.
-        if (table.end() - entry > kTransitionsFetchedAhead) {
-            if (const CEkProjTransition* ahead = entry[kTransitionsFetchedAhead].second)
-                EkPrefetchBytes(ahead, sizeof(CEkProjVideoTransition));
-            if (const CEkProjTransition* ahead = entry[kTransitionsFetchedAhead / 2].second)
-                EkPrefetchBytes(ahead->getInstance(), sizeof(CEkAppFxInstance));
-        }
-        const auto& [i, stored] = *entry;
-        if (i < 0)
-            continue;
-        if (!hasClipAfter(i))
-            break;
-        if (!stored)
-            continue;
-        auto* transition = static_cast<CEkProjVideoTransition*>(stored);
-        const ClipSpan& source = m_engineClipSpans[size_t(i)];
-        const ClipSpan& destination = m_engineClipSpans[size_t(i) + 1];
-        const SEkEngineTransitionSpan span = EkEngineTransitionSpan(
-            source.inPoint, source.outPoint, destination.inPoint, destination.outPoint,
-            transition->getDuration() / 2, previousEnd);
-        const std::vector<CEkByteArray> subEffects(size_t(transition->getSubFxCount()), storyboard);
+    for (const EngineTransition& read : m_engineTransitions) {
+        const ClipSpan& source = m_engineClipSpans[size_t(read.sourceClipIndex)];
+        const ClipSpan& destination = m_engineClipSpans[size_t(read.sourceClipIndex) + 1];
+        const SEkEngineTransitionSpan span =
+            EkEngineTransitionSpan(source.inPoint, source.outPoint, destination.inPoint,
+                                   destination.outPoint, read.half, previousEnd);
+        const std::vector<CEkByteArray> subEffects(size_t(read.subFxCount), storyboard);
         engineTimeline->addVideoTransition(videoTrack, source.inPoint, span.start, span.end,
-                                           transition->getInternalFxNameUtf8(), transition,
+                                           m_engineTransitionNames[read.name], read.transition,
                                            subEffects);
         previousEnd = span.end;
     }

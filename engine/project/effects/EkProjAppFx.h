@@ -3,6 +3,8 @@
 #include "engine/core/text/EkByteArray.h"
 #include "engine/project/EkProjObject.h"
 
+class CEkAppFxDesc;
+
 // A project object that owns one application effect instance: the base of
 // clip effects, track and timeline filters and transitions.
 class CEkProjAppFx : public CEkProjObject {
@@ -21,10 +23,17 @@ public:
     CEkString getInternalFxName() const;
     // The same in UTF-8, as the engine takes it.
     CEkByteArray getInternalFxNameUtf8() const;
+    // The same into an array that may hold it already: one sharing it is
+    // left as it is, so a walk over many users of one effect copies (and
+    // counts a reference to) the name once.
+    void getInternalFxNameUtf8(CEkByteArray* name) const;
 
 protected:
     ~CEkProjAppFx() override;
 
 private:
     CEkAppFxInstance* m_instance;
+    // The instance's, which it keeps for its life: the names are read from
+    // here without a visit to the instance.
+    CEkAppFxDesc* m_descriptor;
 };
