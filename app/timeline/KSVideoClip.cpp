@@ -84,6 +84,11 @@ int64_t CKSVideoClip::getFreezeFramePosition() const
     return clip ? clip->getClipFreezeFrameTrimPosition() : m_freezeFramePosition;
 }
 
+int64_t CKSVideoClip::shownFilePosition(int64_t timelinePosition) const
+{
+    return isClipFreezeFrameEnabled() ? getFreezeFramePosition() : filePositionAt(timelinePosition);
+}
+
 void CKSVideoClip::setBlendingMode(int32_t mode)
 {
     CEkProjVideoClip* clip = engineVideoClip();

@@ -72,6 +72,10 @@ public:
     // A position in the file, in microseconds.
     void setFreezeFramePosition(int64_t position);
     int64_t getFreezeFramePosition() const;
+    // The file position of the frame the clip shows at the timeline
+    // position: a freeze clip's frame wherever its trim lies, otherwise the
+    // position under its curve or constant speed.
+    int64_t shownFilePosition(int64_t timelinePosition) const;
     // An index 0 to 18 into the blending modes.
     void setBlendingMode(int32_t mode);
     int32_t getBlendingMode() const;

@@ -36,7 +36,8 @@ bool CKSVideoTrack::insertFreezeFrameClip(int clipIndex, int64_t position)
     const CKSClip* clip = getClipByIndex(unsigned(clipIndex));
     if (!clip)
         return false;
-    const int64_t frame = clip->filePositionAt(position);
+    // Inside a freeze clip that is its frame again.
+    const int64_t frame = static_cast<const CKSVideoClip*>(clip)->shownFilePosition(position);
     const auto [trimIn, trimOut] = freezeTrimOf(*clip, frame);
     const bool split = splitClip(unsigned(clipIndex), position);
     clip = getClipByIndex(unsigned(clipIndex));

@@ -109,6 +109,27 @@ TEST_F(KSVideoTrackFreezeTest, SplittingAFreezeClipKeepsBothPartsStill)
         EXPECT_EQ(manager->grabImageFromTimeline(timeline, at, 1, 1, 0), frozen) << at;
 }
 
+// Freezing inside a freeze clip freezes the frame it shows, not the moment
+// of the file its trim would reach there, in the middle and at its start.
+TEST_F(KSVideoTrackFreezeTest, FreezingAFreezeClipKeepsItsFrame)
+{
+    ASSERT_NE(track->appendClip(path), nullptr);
+    ASSERT_TRUE(track->insertFreezeFrameClip(0, 3 * kSecond));
+    const QImage frozen = manager->grabImageFromTimeline(timeline, 3 * kSecond + 200000, 1, 1, 0);
+    ASSERT_FALSE(frozen.isNull());
+
+    ASSERT_TRUE(track->insertFreezeFrameClip(1, 5 * kSecond));
+    ASSERT_EQ(track->clipCount(), 5);
+    ASSERT_TRUE(track->insertFreezeFrameClip(3, clipAt(3)->getInPoint()));
+    ASSERT_EQ(track->clipCount(), 6);
+    for (int index : {1, 2, 3, 4}) {
+        EXPECT_TRUE(clipAt(index)->isClipFreezeFrameEnabled()) << index;
+        EXPECT_EQ(clipAt(index)->getFreezeFramePosition(), 3 * kSecond) << index;
+        const int64_t inside = clipAt(index)->getInPoint() + kSecond;
+        EXPECT_EQ(manager->grabImageFromTimeline(timeline, inside, 1, 1, 0), frozen) << index;
+    }
+}
+
 // Under a speed curve the frame comes from the curve's mapping.
 TEST_F(KSVideoTrackFreezeTest, CurveSpeedMapsThroughTheCurve)
 {
