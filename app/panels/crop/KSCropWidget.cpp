@@ -179,11 +179,12 @@ QRectF CKSCropWidget::videoAreaInView(const QSizeF& size)
 void CKSCropWidget::seekCropTimeline()
 {
     // The crop timeline plays the whole file: the preview shows the frame the
-    // clip shows at its position, past the clip's trim and under its speed.
+    // clip shows at its position, past the clip's trim and under its speed,
+    // or a freeze clip's one frame.
     const QSharedPointer<CKSTimeline> cropTimeline = m_cropTimeline.toStrongRef();
     if (cropTimeline && m_clip)
         CKSEngineManager::getInstance()->seekTimeline(
-            cropTimeline.data(), m_clip->filePositionAt(m_clip->getInPoint() + m_position),
+            cropTimeline.data(), m_clip->shownFilePosition(m_clip->getInPoint() + m_position),
             kSeekSizeMode, 0);
 }
 

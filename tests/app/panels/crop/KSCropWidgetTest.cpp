@@ -366,24 +366,30 @@ TEST_F(KSCropWidgetTest, ThePreviewStartsAtThePlayheadInsideTheClipElseAtItsStar
 }
 
 // The crop timeline plays the whole file; the preview shows the frame the
-// clip shows at its position, past its trim and under its speed, and so
-// does the slider.
+// clip shows at its position, past its trim and under its speed (a freeze
+// clip its one frame), and so does the slider.
 TEST_F(KSCropWidgetTest, ThePreviewShowsTheClipsOwnFrames)
 {
     struct SCase {
         const char* what;
         int64_t trimIn;
         double speed;
+        int64_t frozenAt; // -1: no freeze
         int64_t playheadInClip, filePosition, sliderInClip, sliderFilePosition;
     } cases[] = {
-        {"trimmed", 3 * kSecond, 1.0, 2 * kSecond, 5 * kSecond, kSecond, 4 * kSecond},
-        {"trimmed at twice the speed", kSecond, 2.0, 3 * kSecond / 2, 4 * kSecond, kSecond / 2,
+        {"trimmed", 3 * kSecond, 1.0, -1, 2 * kSecond, 5 * kSecond, kSecond, 4 * kSecond},
+        {"trimmed at twice the speed", kSecond, 2.0, -1, 3 * kSecond / 2, 4 * kSecond, kSecond / 2,
          2 * kSecond},
+        {"frozen", 3 * kSecond, 1.0, 7 * kSecond, 2 * kSecond, 7 * kSecond, kSecond, 7 * kSecond},
     };
     for (const SCase& c : cases) {
         CKSVideoClip* clip = placeClip(makeWide());
         ASSERT_EQ(clip->changeTrimInPoint(c.trimIn, true), c.trimIn) << c.what;
         clip->changeSpeed(c.speed, true);
+        if (c.frozenAt >= 0) {
+            clip->setFreezeFramePosition(c.frozenAt);
+            clip->setClipFreezeFrameEnabled(true);
+        }
         ASSERT_TRUE(manager->seekTimeline(project, clip->getInPoint() + c.playheadInClip, 0,
                                           CEkStreamingContext::kSeekWithoutLiveWindow));
         open(clip);
