@@ -9,6 +9,7 @@
 #include "app/timeline/KSFileConvertorGetter.h"
 #include "app/timeline/KSReverseOptions.h"
 #include "app/timeline/KSTrackWidget.h"
+#include "app/timeline/KSVideoClip.h"
 #include "engine/export/conversion/EkMediaFileConvertor.h"
 #include "engine/media/probing/EkMediaStreamInfo.h"
 #include "engine/streaming/context/EkStreamingContext.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -124,6 +127,13 @@ bool CKSTrackWidget::switchClipFile(CKSClip* clip, const QString& mirroredFile,
     // [trim in, trim out] of one file is [D - trim out, D - trim in] of the
     // other.
     clip->moveTrimPoint(info.duration - trimOut - clip->getTrimIn());
+    // A freeze clip shows the frame at its position whatever its trims: left
+    // as it was, it would show another moment of the other file. The frame
+    // that starts at p of one file ends at D - p of the other.
+    auto* video = dynamic_cast<CKSVideoClip*>(clip);
+    if (video && video->isClipFreezeFrameEnabled())
+        video->setFreezeFramePosition(
+            std::max<int64_t>(0, info.duration - video->getFreezeFramePosition() - 1));
     rebuildClipWidgets();
     return true;
 }

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -312,4 +313,59 @@ TEST_F(KSTrackWidgetReverseTest, RowDeletedDuringTheConversionIsNeverTouched)
     manager->mediaFileConvertor()->cancelAllTasks();
     spin(300);
     EXPECT_EQ(modelClip()->currentPath.toQString(), source);
+}
+
+namespace {
+
+// The mean difference of the grey levels of two pictures, both first brought
+// to 64 x 48 pixels, from 0 to 255.
+double meanGreyDifference(const QImage& a, const QImage& b)
+{
+    const QImage small = a.scaled(64, 48).convertToFormat(QImage::Format_Grayscale8);
+    const QImage other = b.scaled(64, 48).convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            sum += std::abs(int(small.constScanLine(y)[x]) - int(other.constScanLine(y)[x]));
+    return sum / (64 * 48);
+}
+
+} // namespace
+
+// A freeze clip reversed goes on showing the frame it froze: its frame
+// position moves into the other file with its trims, both ways. The file
+// brightens steadily, 25 grey levels a second, so another moment shows as
+// another grey.
+TEST_F(KSTrackWidgetReverseTest, AFreezeClipKeepsItsFrameBothWays)
+{
+    const std::string ramp = folder + "/ramp.mp4";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i color=c=black:s=320x240:r=25:d=10 -f lavfi -i sine=d=10 "
+                            "-vf geq=lum='T*25':cb=128:cr=128 -c:v libx264 -pix_fmt yuv420p "
+                            "-c:a aac '" +
+                            ramp + "'"));
+    const QString source = QString::fromStdString(ramp);
+    currentClipOf(source, 0, 10 * kSecond);
+    ASSERT_TRUE(mainTrack->insertFreezeFrameClip(0, 3 * kSecond));
+    row->rebuildClipWidgets();
+    const auto frozen = [&] { return static_cast<CKSVideoClip*>(mainTrack->getClipByIndex(1)); };
+    ASSERT_TRUE(frozen()->isClipFreezeFrameEnabled());
+    const int64_t inside = frozen()->getInPoint() + 2 * kSecond;
+    const QImage before = manager->grabImageFromTimeline(timeline, inside, 1, 1, 0);
+    ASSERT_FALSE(before.isNull());
+
+    CKSTrackWidget::setCurClipWidget(row->clipWidgetAt(1));
+    ASSERT_TRUE(row->reverseCurrentClip());
+    EXPECT_EQ(frozen()->currentPath, frozen()->reversedPath);
+    EXPECT_TRUE(frozen()->isClipFreezeFrameEnabled());
+    EXPECT_NEAR(frozen()->getFreezeFramePosition(), 7 * kSecond, kFrame);
+    const QImage reversed = manager->grabImageFromTimeline(timeline, inside, 1, 1, 0);
+    ASSERT_FALSE(reversed.isNull());
+    EXPECT_LT(meanGreyDifference(before, reversed), 5.0);
+
+    CKSTrackWidget::setCurClipWidget(row->clipWidgetAt(1));
+    ASSERT_TRUE(row->reverseCurrentClip());
+    EXPECT_EQ(frozen()->currentPath.toQString(), source);
+    EXPECT_NEAR(frozen()->getFreezeFramePosition(), 3 * kSecond, 2 * kFrame);
+    const QImage back = manager->grabImageFromTimeline(timeline, inside, 1, 1, 0);
+    EXPECT_LT(meanGreyDifference(before, back), 2.0);
 }
