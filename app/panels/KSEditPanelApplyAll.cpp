@@ -177,7 +177,10 @@ void CKSEditPanel::onAudioApplyAllClip(CKSClip* in_pJClip)
             forEachClip(kApplyAllMainTrack, m_timeline->videoTrackCount(),
                         &CKSTimeline::getVideoTrackByIndex, *m_timeline, [&](CKSClip* clip) {
                             auto* target = dynamic_cast<CKSVideoClip*>(clip);
-                            if (target && target != in_pJClip)
+                            // A freeze clip stays silent: its sound would be
+                            // the file's under a still picture.
+                            if (target && target != in_pJClip &&
+                                !target->isClipFreezeFrameEnabled())
                                 copyAudioSettings(*in_pJClip, *target);
                         });
         }

@@ -149,6 +149,32 @@ TEST_F(KSEditPanelApplyAllTest, AudioApplyAllCopiesVolumeFadesAndVoice)
     expectToastComesAndGoes();
 }
 
+// The audio settings of a video clip go to the other video clips, but a
+// freeze clip stays silent: given the volume, it would play the sound of
+// the file under its still picture.
+TEST_F(KSEditPanelApplyAllTest, VideoAudioApplyAllLeavesFreezeClipsSilent)
+{
+    CKSVideoTrack* main = mainTrackOf({20, 20});
+    ASSERT_TRUE(main->insertFreezeFrameClip(1, main->getClipByIndex(1)->getInPoint() + kSecond));
+    ASSERT_EQ(main->clipCount(), 4);
+    CKSVideoClip* frozen = videoClip(main, 2);
+    ASSERT_TRUE(frozen->isClipFreezeFrameEnabled());
+    CKSVideoClip* source = videoClip(main, 0);
+    source->setVolume(0.5f);
+    source->setFadeInDuration(kSecond / 2);
+    showTimeline();
+    click(mainRow()->clipWidgets().first());
+
+    emit edit->clipPanel()->audioPanel()->signalApplyAllClip(source);
+    for (int index : {1, 3}) {
+        EXPECT_FLOAT_EQ(main->getClipByIndex(unsigned(index))->getVolume(), 0.5f) << index;
+        EXPECT_EQ(main->getClipByIndex(unsigned(index))->getFadeInDuration(), kSecond / 2) << index;
+    }
+    EXPECT_FLOAT_EQ(videoClip(main, 2)->getVolume(), 0.0f);
+    EXPECT_EQ(videoClip(main, 2)->getFadeInDuration(), 0);
+    EXPECT_EQ(steps(), QStringList{"audio applyall change"});
+}
+
 // The transition from one cut replaces the others of its own track, each
 // keeping its duration mode; cuts without one stay without.
 TEST_F(KSEditPanelApplyAllTest, TransitionApplyAllReplacesTheTracksTransitions)
