@@ -3,6 +3,7 @@
 #include "app/timeline/KSClip.h"
 #include "app/timeline/KSTimeline.h"
 #include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/core/kernel/EkResult.h"
 #include "engine/io/files/EkFile.h"
@@ -321,6 +322,57 @@ TEST_F(KSEngineManagerTest, ExportedFramesShowTheSourceFrameOfTheirTime)
         EXPECT_EQ(means[size_t(frame)] - means[size_t(frame - 1)] > kSameGrey, sourceChanges)
             << "output frame " << frame << " at " << frame / 30.0 << " s: grey "
             << means[size_t(frame - 1)] << " -> " << means[size_t(frame)];
+    }
+}
+
+// A clip carrying many edits at once (a speed curve, crop, transform,
+// filter, colour adjustment and fade, transitions on both sides, split, with
+// a freeze frame in its second part) exports as the preview shows it, and
+// the preview still answers after the export.
+TEST_F(KSEngineManagerTest, ExportedCombinedEditsShowWhatThePreviewShows)
+{
+    const QString source = makeClip("clip.mp4", 10, "320x240");
+    CKSTimeline* timeline = manager->createDefaultTimeline();
+    CKSVideoTrack* track = timeline->appendVideoTrack();
+    ASSERT_NE(track->appendClipWithTrim(source, 0, 3 * kSecond), nullptr);
+    auto* edited =
+        static_cast<CKSVideoClip*>(track->appendClipWithTrim(source, 3 * kSecond, 9 * kSecond));
+    ASSERT_NE(track->appendClipWithTrim(source, 0, 3 * kSecond), nullptr);
+    ASSERT_TRUE(edited->changeCurvesVariableSpeed(
+        "(0,1)(0,1)(0.3333333333333333,1)(1,2)(0.6666666666666666,2)"
+        "(1.3333333333333333,2)(2,1)(1.6666666666666667,1)(2,1)",
+        true));
+    edited->setCropTransform(QPointF(0.1, -0.2), 1.25f);
+    ASSERT_NE(edited->appendBuiltinFx("Mosaic"), nullptr);
+    edited->getFxByIndex(0)->setFloatVal("Unit Size", 0.02);
+    ASSERT_NE(edited->appendBuiltinRawFx("BasicImageAdjust"), nullptr);
+    edited->getRawFxByIndex(0)->setFloatVal("Brightness", 0.3);
+    edited->setPositionerEnabled(true);
+    CKSVideoClipFilter* positioner = edited->getPositionerFx();
+    ASSERT_NE(positioner, nullptr);
+    positioner->setFloatVal("Scale X", 0.75);
+    positioner->setFloatVal("Scale Y", 0.75);
+    positioner->setFloatVal("Trans X", 100);
+    positioner->setFloatVal("Rotation", 10);
+    edited->setFadeInDuration(kSecond / 2);
+    ASSERT_NE(track->setBuiltinTransition(0, "Fade"), nullptr);
+    ASSERT_NE(track->setBuiltinTransition(1, "Fade"), nullptr);
+    ASSERT_TRUE(track->splitClip(1, edited->getInPoint() + kSecond));
+    ASSERT_TRUE(
+        track->insertFreezeFrameClip(2, track->getClipByIndex(2)->getInPoint() + kSecond / 2));
+
+    const std::string output = folder + "/out.mp4";
+    ASSERT_TRUE(KSExportTimeline(manager, timeline, output, 720));
+    // Frames of the 25 fps export, through every clip and cut; the frame
+    // after the one asked for scores below 29 dB.
+    for (int frame = 5; frame * 40000 < timeline->getDuration(); frame += 17) {
+        const int64_t at = frame * 40000;
+        const QImage preview = manager->grabImageFromTimeline(timeline, at, 1, 1, 0);
+        ASSERT_EQ(preview.size(), QSize(1280, 720)) << at;
+        const std::string exported = folder + "/frame.y";
+        ASSERT_TRUE(KSRunFfmpeg("-i '" + output + "' -vf 'select=eq(n\\," + std::to_string(frame) +
+                                ")' -frames:v 1 -pix_fmt gray -f rawvideo '" + exported + "'"));
+        EXPECT_GE(EkLumaPsnr(EkBt709Luma(preview), EkFileBytes(exported)), 35.0) << at;
     }
 }
 

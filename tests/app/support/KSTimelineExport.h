@@ -25,7 +25,12 @@ inline bool KSExportTimeline(CKSEngineManager* manager, CKSTimeline* timeline,
         }
         int32_t result = -1;
         bool done = false;
-    } completion;
+    };
+    // The manager refuses a null callback, so the context keeps this one
+    // after the export: it must outlive the call, or the engine's next
+    // report (a seek's state change) would reach a dead object.
+    static Completion completion;
+    completion = Completion();
     if (manager->setStreamingContextCallback(&completion) != 0)
         return false;
     const bool started =
@@ -33,6 +38,5 @@ inline bool KSExportTimeline(CKSEngineManager* manager, CKSTimeline* timeline,
                                  QString::fromStdString(path), height, configuration, 0x800);
     if (started)
         EkProcessEventsUntil([&] { return completion.done; }, 180000);
-    manager->setStreamingContextCallback(nullptr);
     return started && completion.done && completion.result == 0;
 }
