@@ -71,9 +71,12 @@ void CKSFilterEditPanel::on_sliderValueChange(double value)
 
 void CKSFilterEditPanel::on_btnFilterResetClicked(bool)
 {
+    const float before = m_filter ? m_filter->getFilterIntensity() : 1.0f;
     m_form.slider->setValue(100);
     emit signalFilterParamChange();
-    emit signalSaveCurrentOperator("filter reset");
+    // A filter already at full strength is left as it was: no undo step.
+    if (m_filter && m_filter->getFilterIntensity() != before)
+        emit signalSaveCurrentOperator("filter reset");
 }
 
 void CKSFilterEditPanel::onSliderMouseRelease()

@@ -89,7 +89,8 @@ TEST_F(KSEditPanelEditsTest, FilterStrengthEditsTheIntensity)
     EXPECT_FLOAT_EQ(tint->getFilterIntensity(), 1.0f);
     edit->filterPanel()->resetButton()->click();
     EXPECT_EQ(changes.count(), 3) << "the second Reset sets nothing new but still refreshes";
-    EXPECT_EQ(steps(), (QStringList{"filter change", "filter reset", "filter reset"}));
+    EXPECT_EQ(steps(), (QStringList{"filter change", "filter reset"}))
+        << "a Reset that changes nothing records no step";
 }
 
 // The duration in seconds over the transition's microseconds: loading
