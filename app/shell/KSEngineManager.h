@@ -109,6 +109,10 @@ public:
     // document without ruler duration and footage lists. Emits
     // signal_saveCurrentOperation when a step was recorded.
     void saveCurrentOperator(const QString& name);
+    // Records the step only where the timeline differs from the current
+    // step, for gestures whose outcome (a move the timeline may refuse) the
+    // caller cannot tell.
+    void saveOperatorIfChanged(const QString& name);
     // Records the step as the first of a fresh history: nothing before it
     // can be undone.
     void startHistoryAt(const QString& name);
@@ -306,6 +310,9 @@ private:
     CKSEngineManager();
     // Loads the step's document into the current timeline.
     void restoreStep(const QByteArray& document);
+    // The current timeline's document as a step holds it.
+    QByteArray stepDocument();
+    void recordStep(const QString& name, const QByteArray& document);
 
     // The editor's timeline settings: 1280 x 720, 25/1, 48000 Hz stereo.
     static SEkVideoResolution editorVideoResolution();

@@ -94,7 +94,8 @@ void CKSTrackListWidget::rebuildRows(CKSTimeline* timeline)
     CKSClipWidget* current = CKSTrackWidget::curClipWidget();
     CKSTrackWidget* currentRow = current ? current->trackWidget() : nullptr;
     const int currentRowIndex = currentRow ? rowOfTrack(currentRow) : -1;
-    const int currentClipIndex = currentRow ? currentRow->indexOfClipWidget(current) : -1;
+    const CKSTrackWidget::SPlace currentPlace =
+        currentRow ? currentRow->placeOf(current) : CKSTrackWidget::SPlace{};
     for (int row = 1; row < count() - 1; ++row)
         if (CKSTrackWidget* widget = trackAt(row))
             widget->clearClipWidgets();
@@ -173,7 +174,7 @@ void CKSTrackListWidget::rebuildRows(CKSTimeline* timeline)
 
     if (currentRowIndex > 0) {
         const CKSTrackWidget* row = trackAt(currentRowIndex);
-        CKSClipWidget* again = row ? row->clipWidgetAt(currentClipIndex) : nullptr;
+        CKSClipWidget* again = row ? row->widgetAt(currentPlace) : nullptr;
         if (again)
             again->setSelected(true);
         else if (CKSClipWidget* other = CKSTrackWidget::curClipWidget())

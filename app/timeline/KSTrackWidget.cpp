@@ -43,7 +43,7 @@ int CKSTrackWidget::s_tickSpacingPx = 80;
 int CKSTrackWidget::s_tickFrames = 30;
 bool CKSTrackWidget::s_timelineEmpty = true;
 int CKSTrackWidget::s_rememberedTrackIndex = -1;
-int CKSTrackWidget::s_rememberedClipIndex = -1;
+CKSTrackWidget::SPlace CKSTrackWidget::s_rememberedPlace;
 QList<QWidget*> CKSTrackWidget::s_hiddenTransitionWidgets;
 
 namespace {
@@ -238,6 +238,24 @@ int CKSTrackWidget::indexOfClipWidget(CKSClipWidget* widget) const
     return m_clipWidgets.indexOf(widget);
 }
 
+CKSTrackWidget::SPlace CKSTrackWidget::placeOf(CKSClipWidget* widget) const
+{
+    if (m_transitionWidgets.contains(widget))
+        return {m_clipWidgets.indexOf(widget->getPreClipWidget()), true};
+    return {m_clipWidgets.indexOf(widget), false};
+}
+
+CKSClipWidget* CKSTrackWidget::widgetAt(const SPlace& place) const
+{
+    CKSClipWidget* clip = clipWidgetAt(place.index);
+    if (!clip || !place.transition)
+        return clip;
+    for (CKSClipWidget* marker : m_transitionWidgets)
+        if (marker->getPreClipWidget() == clip)
+            return marker;
+    return nullptr;
+}
+
 void CKSTrackWidget::attachClipWidget(QWidget* widget)
 {
     if (widget->parentWidget() != this)
@@ -301,7 +319,7 @@ void CKSTrackWidget::clearClipWidgets()
                                                   m_transitionWidgets.contains(s_curClipWidget));
     if (holdsCurrent) {
         s_rememberedTrackIndex = trackIndex();
-        s_rememberedClipIndex = m_clipWidgets.indexOf(s_curClipWidget);
+        s_rememberedPlace = placeOf(s_curClipWidget);
         setCurClipWidget(nullptr);
     }
     // Widgets are deleted later: a rebuild may run inside one of their own
@@ -524,7 +542,7 @@ void CKSTrackWidget::restoreRememberedClip()
     const int index = trackIndex();
     if (index != s_rememberedTrackIndex || index <= 0)
         return;
-    if (CKSClipWidget* remembered = clipWidgetAt(s_rememberedClipIndex)) {
+    if (CKSClipWidget* remembered = widgetAt(s_rememberedPlace)) {
         makeCurrent(remembered);
     }
     else {
@@ -533,7 +551,7 @@ void CKSTrackWidget::restoreRememberedClip()
         setCurClipWidget(nullptr);
     }
     s_rememberedTrackIndex = -1;
-    s_rememberedClipIndex = -1;
+    s_rememberedPlace = {};
     if (s_curClipChanged) {
         s_curClipChanged = false;
         emit curEditClipChanged();

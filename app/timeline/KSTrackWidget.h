@@ -76,6 +76,15 @@ public:
     CKSClipWidget* clipWidgetAtX(int x) const;
     CKSClipWidget* clipWidgetAtTime(int64_t msec) const;
     int indexOfClipWidget(CKSClipWidget* widget) const;
+    // Where a clip widget or transition marker sits in the row, to find the
+    // one built in its place by a rebuild: a clip by its index, a marker by
+    // the index of the clip before it.
+    struct SPlace {
+        int index = -1;
+        bool transition = false;
+    };
+    SPlace placeOf(CKSClipWidget* widget) const;
+    CKSClipWidget* widgetAt(const SPlace& place) const;
 
     void attachClipWidget(QWidget* widget);
     void attachTransitionWidget(QWidget* widget);
@@ -270,5 +279,5 @@ private:
     static int s_tickFrames;
     static bool s_timelineEmpty;
     static int s_rememberedTrackIndex;
-    static int s_rememberedClipIndex;
+    static SPlace s_rememberedPlace;
 };

@@ -630,8 +630,10 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
         dest->on_curEditClipChanged();
         rebuildClipWidgets();
     }
+    // A new row the timeline refuses (five video rows at most) leaves it as
+    // it was, which only the timeline can tell.
     if (changed)
-        engineManager->saveCurrentOperator("moveClip");
+        engineManager->saveOperatorIfChanged("moveClip");
 }
 
 void CKSTrackWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -40,6 +40,11 @@ bool CKSUndoHistory::stepForward(QString* name, QByteArray* document)
     return true;
 }
 
+bool CKSUndoHistory::isCurrent(const QByteArray& document) const
+{
+    return m_index >= 0 && qUncompress(m_steps.at(size_t(m_index)).deflated) == document;
+}
+
 qint64 CKSUndoHistory::storedBytes() const
 {
     qint64 bytes = 0;

@@ -25,6 +25,10 @@ public:
     bool stepBack(QString* name, QByteArray* document);
     bool stepForward(QString* name, QByteArray* document);
 
+    // Whether the document is the current step's: recording it would give
+    // an undo that changes nothing.
+    bool isCurrent(const QByteArray& document) const;
+
     int index() const { return m_index; }
     int size() const { return int(m_steps.size()); }
     const QString& nameAt(int index) const { return m_steps.at(size_t(index)).name; }

@@ -3,14 +3,32 @@
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSTimeline.h"
 
+QByteArray CKSEngineManager::stepDocument()
+{
+    // Footages belong to the asset pages and the ruler to the panel: a
+    // snapshot holds neither.
+    return writeProjectXml(currentTimeline.data(), 0, {}, {});
+}
+
+void CKSEngineManager::recordStep(const QString& name, const QByteArray& document)
+{
+    if (m_history.record(name, document))
+        emit signal_saveCurrentOperation();
+}
+
 void CKSEngineManager::saveCurrentOperator(const QString& name)
+{
+    if (currentTimeline)
+        recordStep(name, stepDocument());
+}
+
+void CKSEngineManager::saveOperatorIfChanged(const QString& name)
 {
     if (!currentTimeline)
         return;
-    // Footages belong to the asset pages and the ruler to the panel: a
-    // snapshot holds neither.
-    if (m_history.record(name, writeProjectXml(currentTimeline.data(), 0, {}, {})))
-        emit signal_saveCurrentOperation();
+    const QByteArray document = stepDocument();
+    if (!m_history.isCurrent(document))
+        recordStep(name, document);
 }
 
 void CKSEngineManager::startHistoryAt(const QString& name)

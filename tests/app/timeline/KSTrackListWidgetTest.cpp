@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <functional>
+
 namespace {
 
 // Counts the paint events a widget receives.
@@ -173,6 +175,41 @@ TEST_F(KSTrackListWidgetTest, ReloadKeepsTheCurrentClipOfAnyRow)
         EXPECT_EQ(current, list->trackAt(row)->clipWidgetAt(0)) << row;
         for (int other : {1, 2, 3})
             EXPECT_EQ(list->trackAt(other)->clipWidgetAt(0)->isSelected(), other == row) << row;
+    }
+}
+
+// A transition marker that was current is current again after an undo, a
+// redo or a reload: the marker between the same two clips, selected.
+TEST_F(KSTrackListWidgetTest, UndoAndReloadKeepTheCurrentTransitionMarker)
+{
+    CKSVideoTrack* main = videoTrackWithClips(-1, {2000, 2000, 2000});
+    manager->saveCurrentOperator("before");
+    ASSERT_NE(main->setBuiltinTransition(1, "Fade"), nullptr);
+    manager->saveCurrentOperator("fade");
+    list->reloadFromTimeline(timeline);
+    CKSTrackWidget* row = list->mainRow();
+    ASSERT_EQ(row->transitionWidgets().size(), 2);
+    CKSClipWidget* marker = row->transitionWidgets().at(1);
+    marker->setSelected(true);
+    CKSTrackWidget::setCurClipWidget(marker);
+
+    const std::pair<const char*, std::function<void()>> steps[] = {
+        {"undo", [&] { list->undo(); }},
+        {"redo", [&] { list->redo(); }},
+        {"reload", [&] { list->reloadFromTimeline(timeline); }},
+        {"row rebuild", [&] { row->rebuildClipWidgets(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step();
+        ASSERT_EQ(row->transitionWidgets().size(), 2);
+        CKSClipWidget* current = CKSTrackWidget::curClipWidget();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current, row->transitionWidgets().at(1));
+        EXPECT_TRUE(current->isSelected());
+        EXPECT_EQ(current->getPreClipWidget(), row->clipWidgetAt(1));
+        for (int clip = 0; clip < row->clipWidgets().size(); ++clip)
+            EXPECT_FALSE(row->clipWidgetAt(clip)->isSelected()) << clip;
     }
 }
 
@@ -460,6 +497,8 @@ TEST_F(KSTrackListWidgetTest, AClipDraggedOntoTheTopEmptyRowMakesNoSixthOverlayR
             }
         });
         answer->start(10);
+        manager->saveCurrentOperator("rows");
+        const int steps = manager->undoHistory().size();
         KSDrag(top, press, onTopNull);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (refusal.isEmpty())
@@ -471,6 +510,7 @@ TEST_F(KSTrackListWidgetTest, AClipDraggedOntoTheTopEmptyRowMakesNoSixthOverlayR
             EXPECT_EQ(timeline->videoTrackCount(), tracks + 1);
             EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, rows + 1);
             EXPECT_EQ(topTrack->clipCount(), 1);
+            EXPECT_EQ(manager->undoHistory().size(), steps + 1);
             continue;
         }
         EXPECT_EQ(refusal, "There are already 5 video tracks");
@@ -480,6 +520,7 @@ TEST_F(KSTrackListWidgetTest, AClipDraggedOntoTheTopEmptyRowMakesNoSixthOverlayR
         ASSERT_EQ(topTrack->clipCount(), 2);
         EXPECT_EQ(topTrack->getClipByIndex(0)->getInPoint(), 0);
         EXPECT_EQ(list->trackAt(1)->clipWidgets().size(), 2);
+        EXPECT_EQ(manager->undoHistory().size(), steps) << "a refused move records no step";
     }
 }
 } // namespace

@@ -43,6 +43,23 @@ TEST(KSUndoHistory, RecordingAfterUndoDropsTheRedoSteps)
     EXPECT_EQ(history.index(), 1);
 }
 
+// The current step's document is known as such, and no other step's: the
+// index decides, after undo too.
+TEST(KSUndoHistory, OnlyTheCurrentStepsDocumentIsCurrent)
+{
+    CKSUndoHistory history;
+    EXPECT_FALSE(history.isCurrent("<KSProject/>")) << "an empty history holds none";
+    ASSERT_TRUE(history.record("A", "<KSProject>A</KSProject>"));
+    ASSERT_TRUE(history.record("B", "<KSProject>B</KSProject>"));
+    EXPECT_TRUE(history.isCurrent("<KSProject>B</KSProject>"));
+    EXPECT_FALSE(history.isCurrent("<KSProject>A</KSProject>"));
+    QString name;
+    QByteArray document;
+    ASSERT_TRUE(history.stepBack(&name, &document));
+    EXPECT_TRUE(history.isCurrent("<KSProject>A</KSProject>"));
+    EXPECT_FALSE(history.isCurrent("<KSProject>B</KSProject>"));
+}
+
 // Snapshots of a project are stored deflated: many near-equal documents
 // take a fraction of their size.
 TEST(KSUndoHistory, StepsAreStoredCompressed)
