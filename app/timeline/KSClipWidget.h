@@ -56,6 +56,8 @@ public:
     virtual QObject* getModelObject() const;
 
     int getClipWidgetType() const { return m_kind; }
+    // A video or audio clip: the widgets that Split cuts.
+    bool isMediaClip() const { return m_kind == VideoKind || m_kind == AudioKind; }
     int getEffectType() const { return m_subtype; }
     int64_t getInPoint() const { return inPoint; }
     int64_t getOutPoint() const { return outPoint; }

@@ -88,9 +88,11 @@ CKSTrackWidget* CKSTimeLineWidget::currentClipRow() const
 
 CKSTrackWidget* CKSTimeLineWidget::splitTargetRow(int64_t time) const
 {
+    // With a caption, sticker or effect item current, the main row's clip
+    // under the needle is the one Split offers to cut.
     CKSClipWidget* current = CKSTrackWidget::curClipWidget();
-    if (current && current->trackWidget() && current->getInPoint() <= time &&
-        time <= current->getOutPoint())
+    if (current && current->isMediaClip() && current->trackWidget() &&
+        current->getInPoint() <= time && time <= current->getOutPoint())
         return current->trackWidget();
     return m_trackList->mainRow();
 }

@@ -232,9 +232,7 @@ void CKSTimeLineWidget::updateEditButtons()
                time <= clip->getOutPoint() - kSplitMargin;
     };
     CKSClipWidget* current = CKSTrackWidget::curClipWidget();
-    const bool media = current && (current->getClipWidgetType() == CKSClipWidget::VideoKind ||
-                                   current->getClipWidgetType() == CKSClipWidget::AudioKind);
-    bool split = media && splittable(current);
+    bool split = current && current->isMediaClip() && splittable(current);
     if (!split) {
         const CKSTrackWidget* main = m_trackList->mainRow();
         split = main && splittable(main->clipWidgetAtTime(time));

@@ -51,8 +51,7 @@ void CKSTrackWidget::showToast(const QString& text)
 bool CKSTrackWidget::splitClipAt(int64_t msec)
 {
     CKSClipWidget* w = clipWidgetAtTime(msec);
-    if (!w || (w->getClipWidgetType() != CKSClipWidget::VideoKind &&
-               w->getClipWidgetType() != CKSClipWidget::AudioKind))
+    if (!w || !w->isMediaClip())
         return false;
     if (msec == w->getInPoint() || msec == w->getOutPoint() || !m_track)
         return false;

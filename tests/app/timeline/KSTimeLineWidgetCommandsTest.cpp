@@ -100,6 +100,39 @@ TEST_F(KSTimeLineWidgetCommandsTest, SplitOutsideTheCurrentAudioClipActsOnTheMai
     EXPECT_EQ(steps(), QStringList({"spliteClip", "spliteClip"}));
 }
 
+// An adjustment item over the needle cuts nothing itself: Split, enabled
+// by the main clip under the needle, cuts that clip and leaves the item.
+TEST_F(KSTimeLineWidgetCommandsTest, SplitWithAnAdjustmentItemCurrentCutsTheMainClip)
+{
+    showMainTrack({10000});
+    fitRulerToContent();
+    SKSAssetItemInfo adjust;
+    adjust.itemType = KSItemAdjust;
+    panel->setNeedleTime(0);
+    panel->addItem(&adjust);
+    CKSTrackWidget* effectRow = panel->trackListWidget()->trackAt(1);
+    ASSERT_EQ(effectRow->getTrackType(), Effect);
+    ASSERT_EQ(effectRow->clipWidgets().size(), 1);
+    CKSClipWidget* item = effectRow->clipWidgets().first();
+    const int64_t itemIn = item->getInPoint();
+    const int64_t itemOut = item->getOutPoint();
+    ASSERT_LT(itemIn + 1000, itemOut);
+    firstStep = manager->undoHistory().size();
+    select(item);
+    panel->setNeedleTime(itemIn + 1000);
+    panel->onCurEditClipChanged();
+    auto* split = panel->findChild<QToolButton*>("btn_splite");
+    ASSERT_TRUE(split->isEnabled());
+    split->click();
+    const int64_t cut = panel->getNeedleTime() / kMsec;
+    EXPECT_EQ(KSModelLengths(timeline->getVideoTrackByIndex(1)),
+              QList<int64_t>({cut, 10000 - cut}));
+    ASSERT_EQ(effectRow->clipWidgets().size(), 1);
+    EXPECT_EQ(effectRow->clipWidgets().first()->getInPoint(), itemIn);
+    EXPECT_EQ(effectRow->clipWidgets().first()->getOutPoint(), itemOut);
+    EXPECT_EQ(steps(), QStringList({"spliteClip"}));
+}
+
 TEST_F(KSTimeLineWidgetCommandsTest, DeletingTheLastMainClipClearsEffectsAndAudioAndShowsTheHint)
 {
     showMainTrack({6000});
