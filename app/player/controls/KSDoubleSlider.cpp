@@ -3,6 +3,9 @@
 #include "app/player/controls/KSDoubleSpinBox.h"
 #include "app/player/controls/KSSlider.h"
 
+#include <algorithm>
+#include <cmath>
+
 CKSDoubleSlider::CKSDoubleSlider(QWidget* parent) : CKSSliderPair(parent)
 {
     slider = new CKSSlider(this);
@@ -12,8 +15,8 @@ CKSDoubleSlider::CKSDoubleSlider(QWidget* parent) : CKSSliderPair(parent)
 
     slider->setValue(0);
     spinBox->setRange(0, 1000);
-    spinBox->setSingleStep(10);
     slider->setRange(0, 1000000);
+    setStep(10);
 
     connect(slider, &QSlider::valueChanged, this, &CKSDoubleSlider::onSliderValueChanged);
     connect(spinBox, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
@@ -25,8 +28,19 @@ CKSDoubleSlider::CKSDoubleSlider(QWidget* parent) : CKSSliderPair(parent)
 void CKSDoubleSlider::setRange(double min, double max)
 {
     spinBox->setRange(min, max);
-    spinBox->setSingleStep((max - min) / 100);
     slider->setRange(int(min * 1000), int(max * 1000));
+    setStep((max - min) / 100);
+}
+
+void CKSDoubleSlider::setStep(double step)
+{
+    spinBox->setSingleStep(step);
+    // The slider's own unit step would be a thousandth of the field's unit,
+    // which the field rounds away: wheel and keys would move the handle off
+    // the value shown. A page is ten steps, as the slider's defaults are.
+    const int sliderStep = std::max(1, int(std::lround(step * 1000)));
+    slider->setSingleStep(sliderStep);
+    slider->setPageStep(sliderStep * 10);
 }
 
 void CKSDoubleSlider::setValue(double value)

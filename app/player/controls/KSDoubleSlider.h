@@ -33,6 +33,8 @@ public slots:
     void onSpinBoxEndTracking();
 
 private:
+    // The field's step, and the slider's in its thousandths.
+    void setStep(double step);
     // Emits the gesture-end signals when the value changed since the last ones.
     void reportFinishedGesture();
 

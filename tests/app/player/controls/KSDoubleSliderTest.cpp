@@ -8,6 +8,9 @@
 #include <QLinearGradient>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <cmath>
 
 namespace {
 
@@ -110,6 +113,34 @@ TEST_F(KSDoubleSliderTest, AValueSetByTheProgramIsNoGestureToReport)
     field->setFocus();
     field->clearFocus();
     EXPECT_TRUE(log.isEmpty()) << log.join(", ").toStdString();
+}
+
+// The wheel on the slider moves by the field's steps: a move by thousandths
+// the field rounds away would leave the handle off the value it shows.
+TEST_F(KSDoubleSliderTest, TheWheelOnTheSliderMovesTheFieldWithIt)
+{
+    struct Case {
+        double min, max;
+    };
+    auto* field = control.findChild<CKSDoubleSpinBox*>();
+    for (const Case c : {Case{-1, 1}, Case{0, 100}, Case{0, 1000}}) {
+        SCOPED_TRACE(c.max);
+        control.setRange(c.min, c.max);
+        control.setValue(c.min);
+        QSignalSpy changed(&control, &CKSDoubleSlider::valueChanged);
+        for (int notch = 1; notch <= 2; ++notch) {
+            QWheelEvent wheel(QPointF(5, 5), QPointF(slider->mapToGlobal(QPoint(5, 5))), QPoint(),
+                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(slider, &wheel);
+            EXPECT_GT(control.value(), c.min);
+            EXPECT_EQ(slider->value(), qRound(control.value() * 1000))
+                << "the handle shows the field's value";
+            EXPECT_EQ(changed.count(), notch);
+        }
+        const double steps = (control.value() - c.min) / field->singleStep();
+        EXPECT_NEAR(steps, std::round(steps), 1e-6) << "whole steps of the field";
+    }
 }
 
 TEST_F(KSDoubleSliderTest, TheFillRunsFromTheMiddleToTheHandle)
