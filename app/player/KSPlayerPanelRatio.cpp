@@ -51,8 +51,9 @@ void CKSPlayerPanel::on_ratioBoxChange(const QString& strText)
     // seek.
     layoutLiveWindow(type);
     m_engineManager->seekTimeline(timeline, m_currentTime, kRatioProxyModeLiveWindow, 0);
-    QTimer::singleShot(kAfterRatioChangeDelayMs, this,
-                       [this] { m_engineManager->saveCurrentOperator("timelime ratio change"); });
+    // The timeline has its new size now: recorded later, an undo in between
+    // would take back the edit before and the late step drop the redo.
+    m_engineManager->saveCurrentOperator("timelime ratio change");
     QTimer::singleShot(kAfterRatioChangeDelayMs, this, [this] { syncOverlay(); });
 }
 

@@ -131,28 +131,33 @@ TEST_F(KSPlayerPanelTest, LiveWindowTakesTheRatiosShapeAtTwoPanelSizes)
     }
 }
 
-TEST_F(KSPlayerPanelTest, ARatioChoiceResizesTheTimelineAndRecordsOneStepLater)
+// The step is recorded with the choice: an undo straight after it takes
+// back the ratio, not the edit before, and no step recorded later drops the
+// redo.
+TEST_F(KSPlayerPanelTest, ARatioChoiceResizesTheTimelineAndRecordsItsStepAtOnce)
 {
     CKSTimeline* timeline = manager->createDefaultTimeline();
     panel->setCurrentTimeline(timeline, 0);
+    const QSize before = timelineSize(timeline);
+    timeline->appendVideoTrack();
+    manager->saveCurrentOperator("add track");
+    const int64_t tracks = timeline->videoTrackCount();
     KSCapturedLog log;
-    const auto ratioSteps = [this] {
-        const CKSUndoHistory& history = manager->undoHistory();
-        int count = 0;
-        for (int i = 0; i < history.size(); ++i)
-            count += history.nameAt(i) == "timelime ratio change";
-        return count;
-    };
     ratioBox()->setCurrentIndex(5);
     EXPECT_EQ(timelineSize(timeline), QSize(720, 1280));
     EXPECT_EQ(liveWindowGeometry(), QRect(291, 0, 256, 456));
     EXPECT_TRUE(log.contains("timeline w/h:[720-1280]"));
-    EXPECT_EQ(ratioSteps(), 0) << "not at once";
-    QTest::qWait(100);
-    EXPECT_EQ(ratioSteps(), 0) << "not before 200 ms";
-    QTest::qWait(250);
-    EXPECT_EQ(ratioSteps(), 1);
+    const CKSUndoHistory& history = manager->undoHistory();
+    ASSERT_GE(history.index(), 1);
+    EXPECT_EQ(history.nameAt(history.index()).toStdString(), "timelime ratio change");
+    EXPECT_EQ(history.nameAt(history.index() - 1).toStdString(), "add track");
     EXPECT_TRUE(ratioBox()->itemIcon(5).isNull()) << "the closed box shows no icon";
+
+    manager->undo();
+    EXPECT_EQ(history.nameAt(history.index()).toStdString(), "add track");
+    EXPECT_EQ(timelineSize(timeline), before);
+    EXPECT_EQ(timeline->videoTrackCount(), tracks) << "the edit before stays";
+    EXPECT_TRUE(manager->canRedo());
 }
 
 // "original" takes the first main-track clip's picture as shown (upright,
