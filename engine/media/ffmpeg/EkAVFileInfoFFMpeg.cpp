@@ -7,6 +7,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/intreadwrite.h>
 }
 
 #include <algorithm>
@@ -46,6 +47,50 @@ int64_t correctedVideoDuration(const AVStream* stream, int64_t d, int64_t c)
     return d;
 }
 
+// The samples the decoder drops from the end of the stream: the padding the
+// demuxer marks on the last packet. Read from the stream's last second, then
+// the demuxer goes back to the start, where a reader that does not seek
+// begins.
+int64_t trailingPadding(AVFormatContext* context, const AVStream* stream)
+{
+    const int64_t second = av_rescale_q(1000000, kMicroseconds, stream->time_base);
+    if (av_seek_frame(context, stream->index, std::max<int64_t>(stream->duration - second, 0),
+                      AVSEEK_FLAG_BACKWARD) < 0)
+        return 0;
+    int64_t padding = 0;
+    AVPacket* packet = av_packet_alloc();
+    while (packet && av_read_frame(context, packet) >= 0) {
+        if (packet->stream_index == stream->index) {
+            size_t size = 0;
+            const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+            padding = skip && size >= 8 ? AV_RL32(skip + 4) : 0;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    av_seek_frame(context, stream->index, 0, AVSEEK_FLAG_BACKWARD);
+    return padding;
+}
+
+// An MP3 stream's duration counts every frame from time 0, the encoder's
+// priming and padding among them; its LAME tag has the demuxer start the
+// stream behind the priming and mark the padding, and the decoder drops
+// both. The duration is that of the sound left: counted whole, a clip would
+// end in silence and a looped one pause at every turn.
+int64_t soundDuration(AVFormatContext* context, const AVStream* stream)
+{
+    const AVCodecParameters* parameters = stream->codecpar;
+    const bool tagged = std::strcmp(context->iformat->name, "mp3") == 0 &&
+                        parameters->codec_id == AV_CODEC_ID_MP3 && stream->start_time > 0 &&
+                        stream->start_time < stream->duration && parameters->sample_rate > 0;
+    if (!tagged)
+        return av_rescale_q(stream->duration, stream->time_base, kMicroseconds);
+    const int64_t padding = av_rescale_q(trailingPadding(context, stream),
+                                         {1, parameters->sample_rate}, stream->time_base);
+    const int64_t sound = stream->duration - stream->start_time - padding;
+    return av_rescale_q(sound > 0 ? sound : stream->duration, stream->time_base, kMicroseconds);
+}
+
 void probeVideo(AVFormatContext* context, int64_t c, SEkAVFileInfo* info, int64_t* bitRateSum)
 {
     const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
@@ -79,9 +124,8 @@ void probeAudio(AVFormatContext* context, bool skipDecodeTest, SEkAVFileInfo* in
         if (stream->time_base.num == 0 || stream->time_base.den == 0 ||
             !hasDuration(context, stream))
             break;
-        audio.duration = stream->duration != AV_NOPTS_VALUE
-                             ? av_rescale_q(stream->duration, stream->time_base, kMicroseconds)
-                             : context->duration;
+        audio.duration =
+            stream->duration != AV_NOPTS_VALUE ? soundDuration(context, stream) : context->duration;
         audio.channelCount = EkChannelCount(parameters->ch_layout);
         audio.sampleRate = parameters->sample_rate;
         if (audio.channelCount < 1 || audio.sampleRate < 1)

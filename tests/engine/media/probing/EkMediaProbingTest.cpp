@@ -184,6 +184,35 @@ TEST(EkMediaProbingTest, AudioStreamsInOrder)
     EXPECT_NEAR(double(info.duration), 500000.0, 30000.0);
 }
 
+// An MP3's duration is that of the sound its decoder gives: the encoder's
+// priming and padding, which the LAME tag marks and decoding drops, are no
+// part of it. Without the tag the decoder keeps every sample.
+TEST(EkMediaProbingTest, Mp3DurationsLeaveOutTheEncodersPrimingAndPadding)
+{
+    struct Case {
+        const char* name;
+        const char* arguments;
+        int sampleRate;
+    };
+    const Case cases[] = {
+        {"tagged44.mp3", "-f lavfi -i sine=sample_rate=44100:duration=3", 44100},
+        {"tagged22.mp3", "-f lavfi -i sine=sample_rate=22050:duration=3", 22050},
+        {"stereo48.mp3", "-f lavfi -i sine=sample_rate=48000:duration=2.5 -ac 2", 48000},
+        {"untagged.mp3", "-f lavfi -i sine=sample_rate=44100:duration=3 -write_xing 0", 44100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = EkMakeMedia(c.name, std::string(c.arguments) + " -c:a libmp3lame");
+        const std::string bytes = EkReadCommandOutput("ffmpeg -nostdin -v error -i '" + path +
+                                                      "' -f s16le -ac 1 - | wc -c");
+        const double decoded = std::stod(bytes) / 2 * 1e6 / c.sampleRate;
+        const SEkAVFileInfo info = probe(path);
+        ASSERT_EQ(info.audioStreamCount, 1);
+        EXPECT_NEAR(double(info.duration), decoded, 1000.0);
+        EXPECT_EQ(info.audioStreamInfo[0].duration, info.duration);
+    }
+}
+
 TEST(EkMediaProbingTest, ExtensionsDecideTheKind)
 {
     EXPECT_EQ(EkGetAVFileTypeFromPath(CEkString("/a/B.MP4")), EkAVFileTypeVideo);
