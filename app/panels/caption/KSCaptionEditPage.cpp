@@ -2,6 +2,7 @@
 
 #include "app/browser/KSAssetItemInfo.h"
 #include "app/panels/KSChangeWithoutHandler.h"
+#include "app/panels/KSTypedText.h"
 #include "app/panels/caption/KSCaptionEditPageForm.h"
 #include "app/panels/caption/KSCaptionFontList.h"
 #include "app/player/controls/KSColorToolButton.h"
@@ -268,7 +269,7 @@ void CKSCaptionEditPage::onTextEditTextChange()
 {
     if (!isCaptionValid())
         return;
-    m_caption->setText(form->textEdit->toPlainText());
+    m_caption->setText(KSTypedText(form->textEdit));
     emitChange(CaptionText);
     recordStep();
 }

@@ -1,6 +1,7 @@
 #include "app/panels/compound/KSCompoundCaptionEditPanel.h"
 
 #include "app/panels/KSChangeWithoutHandler.h"
+#include "app/panels/KSTypedText.h"
 #include "app/panels/caption/KSCaptionFontList.h"
 #include "app/panels/compound/KSCompoundCaptionEditPanelForm.h"
 #include "app/player/controls/KSColorToolButton.h"
@@ -192,7 +193,7 @@ bool CKSCompoundCaptionEditPanel::captionCentre(QPointF* centre) const
 
 void CKSCompoundCaptionEditPanel::onTextEditTextChange()
 {
-    if (!isCaptionValid() || !m_caption->setText(m_itemIndex, form->textEdit->toPlainText()))
+    if (!isCaptionValid() || !m_caption->setText(m_itemIndex, KSTypedText(form->textEdit)))
         return;
     emit signalCaptionChange(m_caption, CompoundCaptionText);
     emit signalSaveCurrentOperator(kCompoundCaptionChange);

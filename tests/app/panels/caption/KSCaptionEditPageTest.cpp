@@ -151,6 +151,47 @@ TEST_F(KSCaptionEditPageTest, TypingRecordsOneStepPerCharacter)
     EXPECT_EQ(caption->getText(), "Hi");
 }
 
+// The caption takes the text as typed: a no-break space stays one (the
+// caption's wrapping keeps "10 km" together), and the field's paragraph and
+// line breaks are line feeds.
+TEST_F(KSCaptionEditPageTest, TypedTextKeepsItsNoBreakSpacesAndLineBreaks)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QTextEdit*)> type;
+        QString expected;
+    };
+    const QChar noBreak(0x00A0);
+    const Case cases[] = {
+        {"no-break space",
+         [&](QTextEdit* t) { QTest::keyClicks(t, QString("10") + noBreak + "km"); },
+         QString("10") + noBreak + "km"},
+        {"paragraph",
+         [](QTextEdit* t) {
+             QTest::keyClicks(t, "a");
+             QTest::keyClick(t, Qt::Key_Return);
+             QTest::keyClicks(t, "b");
+         },
+         "a\nb"},
+        {"line break",
+         [](QTextEdit* t) {
+             QTest::keyClicks(t, "a");
+             QTest::keyClick(t, Qt::Key_Return, Qt::ShiftModifier);
+             QTest::keyClicks(t, "b");
+         },
+         "a\nb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKSTrackCaption* caption = addModular("");
+        ASSERT_NE(caption, nullptr);
+        page->setCaption(caption);
+        auto* text = control<QTextEdit>(page.get(), "textEdit");
+        c.type(text);
+        EXPECT_EQ(caption->getText().toStdString(), c.expected.toStdString());
+    }
+}
+
 // Text pasted from a page comes in plain: the caption cannot show its
 // colours and sizes, and its picture would leave a hidden U+FFFC.
 TEST_F(KSCaptionEditPageTest, PastedPageTextComesInPlain)

@@ -103,6 +103,14 @@ TEST_F(KSCompoundCaptionEditPanelTest, SelectedItemIsShownAndEdited)
                                   "compoundCaption change"}));
 }
 
+// A typed no-break space stays one in the item, as in the caption page.
+TEST_F(KSCompoundCaptionEditPanelTest, ATypedNoBreakSpaceStaysOne)
+{
+    widget<QTextEdit>("textEdit")->moveCursor(QTextCursor::End);
+    type(QString(QChar(0x00A0)) + "2");
+    EXPECT_EQ(caption->getText(0).toStdString(), QString("Title\u00A02").toStdString());
+}
+
 // Text pasted from a page comes into the item plain, as in the caption page.
 TEST_F(KSCompoundCaptionEditPanelTest, PastedPageTextComesInPlain)
 {
