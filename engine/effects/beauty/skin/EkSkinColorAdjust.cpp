@@ -23,8 +23,8 @@ namespace {
 
 using Desc = CEkSkinColorAdjustDesc;
 
-// vec3 skinColor, scaleFactor, vec3 rgbGamma, then eight floats (std140,
-// rounded up to the block's 16-byte alignment).
+// vec3 skinColor, gaussianScale, vec3 rgbGamma, blackLight, seven floats
+// and an int (std140).
 constexpr int32_t kSkinColorAdjustUniformBytes = 64;
 constexpr int32_t kPatchVertexBytes = 64;
 // vec4 firstTexelMap, secondTexelMap, float squareSide (std140).
@@ -61,17 +61,22 @@ void writeAdjustConstants(CXraUniformBlockWriter& writer, const std::array<float
 {
     const double log2e = 1.4426950408889634;
     const double width = double(preset.iwRGB) * preset.iwRGB + 1e-8;
+    const double stepScale = 1.0 / (double(preset.stepUB) - preset.stepLB);
+    const double smooth = double(preset.ifSmooth) * scaleFactor;
+    const double contrast = 0.3 * double(preset.enhanceFactor);
+    const double grey = 0.299 * color[0] + 0.587 * color[1] + 0.114 * color[2];
     writer.WriteVec3(color[0], color[1], color[2]);
-    writer.WriteFloat(scaleFactor);
-    writer.WriteVec3(preset.rgbGamma[0], preset.rgbGamma[1], preset.rgbGamma[2]);
-    writer.WriteFloat(0.3f * preset.enhanceFactor);
     writer.WriteFloat(float(-0.5 * log2e / width));
-    writer.WriteFloat(preset.stepLB);
-    writer.WriteFloat(float(1.0 / (double(preset.stepUB) - preset.stepLB)));
-    writer.WriteFloat(preset.ifSmooth);
-    writer.WriteFloat(0.0f); // lightGamma
+    writer.WriteVec3(preset.rgbGamma[0], preset.rgbGamma[1], preset.rgbGamma[2]);
     writer.WriteFloat(preset.blackLight);
-    writer.WriteFloat(0.299f * color[0] + 0.587f * color[1] + 0.114f * color[2]);
+    writer.WriteFloat(float((1.0 - preset.ifSmooth) * scaleFactor));
+    writer.WriteFloat(float(3.0 * smooth));
+    writer.WriteFloat(float(2.0 * smooth));
+    writer.WriteFloat(float(stepScale));
+    writer.WriteFloat(float(preset.stepLB * stepScale));
+    writer.WriteFloat(float(contrast));
+    writer.WriteFloat(float(grey * contrast));
+    writer.WriteInt(0); // aheadMask
 }
 
 // A program drawing both cheeks at once, one to each of two targets.

@@ -10,6 +10,7 @@
 #include "tests/engine/effects/beauty/skin/EkSkinEffectTestRig.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -151,6 +152,47 @@ TEST_F(EkSkinColorAdjustTest, PresetsMatchNumpyWithAndWithoutAFace)
                 },
                 2.0f, "preset " + std::to_string(preset) + (face ? " face" : " no face"));
         }
+}
+
+TEST_F(EkSkinColorAdjustTest, EveryLevelAndAlphaOfASweepMatchesNumpyClosely)
+{
+    // Above and below an opaque band of the cheek colour, where the face's
+    // cheeks lie, each row runs one colour from black to full in 256 steps
+    // at an alpha from opaque down to 3/255: the gamma is steepest near
+    // black, and a small alpha leaves few levels of premultiplied colour to
+    // straighten. The colours are grey, the cheek and colours near it, and
+    // colours far from it. Every channel stays within a code of numpy, and
+    // nearly all within the half code of the 8-bit output's own rounding.
+    const float directions[][3] = {{1.0f, 1.0f, 1.0f}, {1.0f, 0.75f, 0.6f}, {1.0f, 0.6f, 0.6f},
+                                   {0.9f, 0.8f, 0.5f}, {1.0f, 0.2f, 0.1f},  {0.2f, 0.6f, 1.0f},
+                                   {0.1f, 1.0f, 0.3f}, {0.5f, 0.3f, 0.25f}};
+    const float alphas[] = {1.0f, 0.6f, 0.1f, 3.0f / 255.0f};
+    const int32_t width = 256, rows = int32_t(std::size(directions) * std::size(alphas)),
+                  height = 3 * rows;
+    EkRgbaImage source(size_t(width) * size_t(height) * 4);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            float* p = &source[(size_t(y) * size_t(width) + size_t(x)) * 4];
+            const size_t row = size_t(y % rows);
+            const float* direction = directions[row % std::size(directions)];
+            const float alpha = y / rows == 1 ? 1.0f : alphas[row / std::size(directions)];
+            for (int c = 0; c < 3; ++c)
+                p[c] = y / rows == 1 ? kCheek[c] / 255.0f
+                                     : std::round(float(x) * direction[c] * alpha) / 255.0f;
+            p[3] = alpha;
+        }
+    const float cheek[3] = {kCheek[0] / 255.0f, kCheek[1] / 255.0f, kCheek[2] / 255.0f};
+    IEkVideoEffect* skin = composite("skin color");
+    for (int32_t preset = 1; preset <= 5; ++preset)
+        expectMatchesNumpy(
+            skin, "adjust", source, width, height, adjustParameters(cheek, preset, 1.0f, true),
+            [&](IEkEffectSettings* v) {
+                v->SetBooleanVal(CEkSkinColorAdjustDesc::ParamAutoAdjust, false);
+                v->SetIntVal(CEkSkinColorAdjustDesc::ParamSelectedColor, preset);
+                v->SetFloatVal(CEkSkinColorAdjustDesc::ParamIntensity, 1.0);
+                withFace(v, width, height);
+            },
+            1.0f, "preset " + std::to_string(preset), 0.6f);
 }
 
 TEST_F(EkSkinColorAdjustTest, AutomaticModeUsesTheNearestRuleOfTheDistrict)
