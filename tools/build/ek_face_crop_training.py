@@ -21,6 +21,7 @@ import ek_face_cells as cells_
 import ek_face_fitting as fitting
 import ek_face_layers as layers_
 import ek_face_point_refinement as refinement
+import ek_face_scenes as scenes
 from ek_face_crop_sets import LANDMARK_SIZE, REFINER_SIZE, crop_sets
 from ek_reference_face import mirror_partner
 
@@ -152,34 +153,40 @@ def _point_heads(seed, x, crops, points):
     crops, points, first = crops[::step], points[::step], first[::step]
     anchors = refinement.anchor_rows()
     starts = (first[:, anchors] + refinement.start_noise(rng, len(first))).astype(np.float32)
-    rows, moves = [], []
-    for k, window in enumerate(_window_features(crops, starts)):
-        near, start = anchors[2 * k:2 * k + 2], starts[:, 2 * k:2 * k + 2]
-        rows.append(refinement.fit(window, points[:, near] - start, rng,
-                                   refinement.ANCHORS[k]))
-        moves.append(start + refinement.correct(rows[-1], window) - first[:, near])
+    windows = _window_features(crops, starts)
+    offsets = [points[:, anchors[2 * k:2 * k + 2]] - starts[:, 2 * k:2 * k + 2]
+               for k in range(len(windows))]
+    # The anchors' fits share the generator one after another; each starts
+    # from the state the ones before leave, worked out ahead, so that the
+    # worker processes fit them side by side.
+    generators = refinement.fit_generators(rng, windows)
+    rows = scenes.parallel(_fit_anchor, [(window, offset, generator, anchor) for
+                                         window, offset, generator, anchor in
+                                         zip(windows, offsets, generators, refinement.ANCHORS)])
+    moves = [starts[:, 2 * k:2 * k + 2] + refinement.correct(rows[k], window) -
+             first[:, anchors[2 * k:2 * k + 2]] for k, window in enumerate(windows)]
     spread = refinement.spread(np.concatenate(moves, 1), points - first)
     return {'points': linear, 'point_hidden': hidden, 'point_corrections': corrections,
             'refinement': {'anchors': rows, 'spread': spread}}
 
 
-def _landmark_heads(seed, crops, points, extra, poses, faces):
-    """Rows of the heads over the crop features: points (212, crop pixels)
-    as ridge rows plus the hidden layer's rows and its output rows, extra
-    points (268), angles (3: roll, yaw, pitch in radians) and the face
-    logit (1)."""
-    x = features(crops, LANDMARK_CELL)
-    face = faces.astype(bool)
-    heads = _point_heads(seed, x[face], crops[face], points[face])
-    heads.update({
-        'extra': fitting.ridge(x[face], extra[face], 30.0),
-        'angles': fitting.ridge(x[face], np.radians(poses[face][:, ::-1]), 30.0),
-        'face': fitting.logistic(x, faces.astype(float), 10.0),
-    })
-    return heads
+def _fit_anchor(arguments):
+    return refinement.fit(*arguments)
 
 
-def _refiner_heads(windows, deltas, points, faces):
+def _side_heads(arguments):
+    """The heads fitted beside the points' (they need nothing of them):
+    extra points (268), angles (3: roll, yaw, pitch in radians) and the face
+    logit (1) over the landmark features; or the box refiner's heads over
+    its windows."""
+    kind, *sets = arguments
+    if kind == 'landmark':
+        x, extra, poses, faces = sets
+        face = faces.astype(bool)
+        return {'extra': fitting.ridge(x[face], extra[face], 30.0),
+                'angles': fitting.ridge(x[face], np.radians(poses[face][:, ::-1]), 30.0),
+                'face': fitting.logistic(x, faces.astype(float), 10.0)}
+    windows, deltas, points, faces = sets
     x = features(windows)
     face = faces.astype(bool)
     return {'deltas': fitting.ridge(x[face], deltas[face], 300.0),
@@ -189,12 +196,21 @@ def _refiner_heads(windows, deltas, points, faces):
 
 def train(seed, count=5000, log=print):
     """The landmark network's heads and the box refiner's, fitted on the
-    crops and windows of `count` drawn pictures (ek_face_crop_sets)."""
-    landmark_set, refiner_set = crop_sets(seed, count)
-    landmarks = _landmark_heads(seed, *landmark_set)
-    log('landmarks: fitted on %d crops' % count)
-    refiner = _refiner_heads(*refiner_set)
-    log('refiner: fitted on %d windows' % count)
+    crops and windows of `count` drawn pictures (ek_face_crop_sets). The
+    landmark heads are the points (212, crop pixels) as ridge rows plus the
+    hidden layer's rows and its output rows, and those of _side_heads."""
+    (crops, points, extra, poses, faces), refiner_set = crop_sets(seed, count)
+    x = features(crops, LANDMARK_CELL)
+    # The drawing workers are idle by now: they fit the side heads while
+    # this process fits the points, the longest chain of fits. Forked from
+    # this process, they compute on its one BLAS thread, alike.
+    side = scenes.later(_side_heads, [('landmark', x, extra, poses, faces),
+                                      ('refiner',) + tuple(refiner_set)])
+    face = faces.astype(bool)
+    landmarks = _point_heads(seed, x[face], crops[face], points[face])
+    landmark_side, refiner = side.get()
+    landmarks.update(landmark_side)
+    log('landmarks and refiner: fitted on %d crops and windows' % count)
     return landmarks, refiner
 
 

@@ -164,6 +164,14 @@ class HiddenLayerRegression:
                        np.zeros(units, np.float32), np.zeros((outputs, units), np.float32),
                        np.zeros(outputs, np.float32)]
 
+    @staticmethod
+    def advance(rng, shape, units, epochs):
+        """Draws from rng what constructing one on features of `shape` and
+        training it for `epochs` draws, without the work."""
+        rng.normal(0, 1.0, (units, shape[1]))
+        for _ in range(epochs):
+            rng.permutation(shape[0])
+
     def _gradients(self, x, y, decay):
         hidden, hidden_bias, out, out_bias = self.params
         h = x @ hidden.T + hidden_bias

@@ -15,6 +15,7 @@ leaves out root fields by name, `omit_data` the data vector of model tables.
 """
 
 import argparse
+import functools
 import io
 import zipfile
 
@@ -30,28 +31,40 @@ ROOT_FIELDS = ['name', 'version', 'detector', 'landmark', 'priors', 'refiner',
 MODEL_BYTES = ('detector', 'landmark', 'refiner', 'extra_landmark')
 
 
+def _scramble_mask(length):
+    """The bytes scramble inverts, as 0xFF among zeros, over the blocks that
+    start before `length`."""
+    period = np.zeros(BLOCK * len(PATTERNS), np.uint8)
+    for block, positions in enumerate(PATTERNS):
+        period[BLOCK * block + np.array(positions)] = 0xFF
+    blocks = -(-length // BLOCK) if length > 0 else 0
+    return np.resize(period, blocks * BLOCK)
+
+
 def scramble(data):
-    """Inverts the selected bytes of each 20-byte block; its own inverse."""
-    out = bytearray(data)
-    end = len(out) - TAIL_RESERVE
-    block = 0
-    start = 0
-    while start < end:
-        for position in PATTERNS[block % len(PATTERNS)]:
-            out[start + position] ^= 0xFF
-        start += BLOCK
-        block += 1
-    return bytes(out)
+    """Inverts the selected bytes of each 20-byte block that starts before
+    the last TAIL_RESERVE bytes; its own inverse."""
+    out = np.frombuffer(data, np.uint8).copy()
+    mask = _scramble_mask(len(out) - TAIL_RESERVE)
+    out[:len(mask)] ^= mask
+    return out.tobytes()
 
 
-def zip_model(buffer, deflate=True):
+@functools.lru_cache(maxsize=16)
+def _zipped(buffer, deflate):
     stream = io.BytesIO()
     method = zipfile.ZIP_DEFLATED if deflate else zipfile.ZIP_STORED
     with zipfile.ZipFile(stream, 'w', method) as archive:
         # A fixed date, so that the same model always gives the same bytes.
-        archive.writestr(zipfile.ZipInfo('model.xn', (1980, 1, 1, 0, 0, 0)), bytes(buffer),
+        archive.writestr(zipfile.ZipInfo('model.xn', (1980, 1, 1, 0, 0, 0)), buffer,
                          compress_type=method)
     return stream.getvalue()
+
+
+def zip_model(buffer, deflate=True):
+    """The one-entry archive of the model; the packages of one build share
+    networks, each compressed once."""
+    return _zipped(bytes(buffer), deflate)
 
 
 def at_least(version, minimum):

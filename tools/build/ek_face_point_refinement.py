@@ -21,6 +21,8 @@ the row tents averaged over y, times the column tents averaged over x, are
 the samples. Every op is one
 the runtime runs (Conv, Min, Relu, Mul, Reshape, AveragePool, Div, Add).
 """
+import copy
+
 import numpy as np
 
 import ek_face_fitting as fitting
@@ -83,6 +85,10 @@ def sampled(cells, energy, estimates, cell):
     return layers_.normalised(layers_.NumpyLayers(), flat, count, energy).reshape(n, count)
 
 
+def _training(anchor):
+    return NOSE_TIP_TRAINING if anchor == NOSE_TIP else ANCHOR_TRAINING
+
+
 def fit(features, offsets, rng, anchor):
     """Rows predicting `offsets` (N, 2: the truth less the estimate of the
     point `anchor`) from the sampled features: 'linear', 'hidden' and
@@ -90,9 +96,21 @@ def fit(features, offsets, rng, anchor):
     linear = fitting.ridge(features, offsets, PENALTY)
     correction = fitting.HiddenLayerRegression(features, offsets - fitting.apply(linear, features),
                                                HIDDEN_UNITS, rng)
-    correction.train(**(NOSE_TIP_TRAINING if anchor == NOSE_TIP else ANCHOR_TRAINING))
+    correction.train(**_training(anchor))
     hidden, outputs = correction.rows()
     return {'linear': linear, 'hidden': hidden, 'outputs': outputs}
+
+
+def fit_generators(rng, features):
+    """Per anchor, the generator fit(features[k], ..., rng, ANCHORS[k])
+    would be handed if the anchors were fitted in turn on the one `rng`;
+    `rng` is left as the last fit would leave it."""
+    generators = []
+    for window, anchor in zip(features, ANCHORS):
+        generators.append(copy.deepcopy(rng))
+        fitting.HiddenLayerRegression.advance(rng, window.shape, HIDDEN_UNITS,
+                                              _training(anchor)['epochs'])
+    return generators
 
 
 def start_noise(rng, count):

@@ -130,23 +130,35 @@ def random_pose(rng, limits=POSE_LIMITS):
     return rng.uniform(-1.0, 1.0, 3) * np.asarray(limits)
 
 
-def place_face(rng, centre, size, pose=None, with_extra=True):
+def _placed(points, pose, centre, size):
+    """Model points (n, 3) posed, projected and moved so that the box of the
+    first 106 (the landmarks) has the given centre and longer side: picture
+    pixels (n, 2)."""
+    projected = generator.project(points * generator.TO_MODEL_FRAME, np.radians(pose),
+                                  (0.0, 0.0, 600.0), 60.0, (1000, 1000))
+    low, high = projected[:106].min(0), projected[:106].max(0)
+    scale = size / max(high - low)
+    return (projected - (low + high) * 0.5) * scale + np.asarray(centre, float)
+
+
+def place_face(rng, centre, size, pose=None, with_extra=True, wanted=None):
     """A face of random shape whose box has the given centre and longer side.
     Without `with_extra` its extra points are not worked out (None): most
     placements in crowded pictures are thrown away, and the extra points
-    cost more than all the rest of a placement."""
+    cost more than all the rest of a placement. With `wanted`, None unless
+    wanted(box) holds, the rest left undone; the generator draws alike."""
     pose = random_pose(rng) if pose is None else np.asarray(pose, float)
     shape = {'jaw_width': rng.uniform(-1, 1), 'eye_size': rng.uniform(-1, 1),
              'mouth_open': rng.uniform(0, 1) ** 2, 'smile': rng.uniform(-0.5, 1)}
     model = reference.shaped_face(shape)
+    if wanted is not None:
+        # Each point projects alike on its own, so the box comes out as it
+        # does below among all the head's points.
+        landmarks = _placed(model, pose, centre, size)
+        if not wanted(np.r_[landmarks.min(0), landmarks.max(0)]):
+            return None
     extra = extra_points(model) if with_extra else np.zeros((0, 3))
-    head = np.concatenate([model, extra, _forehead(model)])
-    head = head * generator.TO_MODEL_FRAME
-    projected = generator.project(head, np.radians(pose), (0.0, 0.0, 600.0), 60.0, (1000, 1000))
-    landmarks = projected[:106]
-    low, high = landmarks.min(0), landmarks.max(0)
-    scale = size / max(high - low)
-    placed = (projected - (low + high) * 0.5) * scale + np.asarray(centre, float)
+    placed = _placed(np.concatenate([model, extra, _forehead(model)]), pose, centre, size)
     forehead = 106 + len(extra)
     outline = np.concatenate([placed[:33], placed[forehead:][::-1]])
     return Face(placed[:106], placed[106:forehead] if with_extra else None, outline, pose)
@@ -353,13 +365,13 @@ def detector_scene(rng, size=256, smallest=28, largest=200, max_faces=3):
             break
         side = math.exp(rng.uniform(math.log(smallest), math.log(largest)))
         centre = rng.uniform(side * 0.6, size - side * 0.6, 2)
-        face = place_face(rng, centre, side, with_extra=False)
-        box = face.box
-        if box.min() < 1 or box.max() > size - 2 or _overlaps(box, boxes, 4):
+        face = place_face(rng, centre, side, with_extra=False, wanted=lambda box: not (
+            box.min() < 1 or box.max() > size - 2 or _overlaps(box, boxes, 4)))
+        if face is None:
             continue
         draw_face(canvas, face, rng)
         faces.append(face)
-        boxes.append(box)
+        boxes.append(face.box)
     picture = finish(canvas, rng)
     border = rng.uniform()
     if border < 0.15:

@@ -37,6 +37,7 @@ import ek_face_crop_sets as crop_sets  # noqa: E402
 import ek_face_crop_training as crops  # noqa: E402
 import ek_face_detector_training as detector  # noqa: E402
 import ek_face_package_writer as packages  # noqa: E402
+import ek_face_scenes as scenes  # noqa: E402
 from xn_onnx_converter import convert  # noqa: E402
 
 # The networks and names of each package (scheme, version).
@@ -120,7 +121,10 @@ def main():
     # The crop networks need nothing of the detector: another process draws
     # their pictures and fits them meanwhile, on one BLAS thread, so that
     # both processors stay busy through the steps where one process runs on
-    # one alone. The detector's networks are written while it finishes.
+    # one alone. The detector's networks are written while it finishes. The
+    # background photographs are read before it starts, so that it and all
+    # the drawing workers share them.
+    scenes.load_photographs()
     with concurrent.futures.ProcessPoolExecutor(1, initializer=ek_training_process.set_blas_threads,
                                                 initargs=(1,)) as other:
         crop_work = other.submit(crops.train, args.seed + 10, log=log)

@@ -1,0 +1,64 @@
+#!/usr/bin/env python3
+"""Shortcuts of the face trainings that must leave the trained networks as
+they were: the refinement's anchors, fitted side by side, start from the
+generator states fitting them in turn would hand them; a placement asked
+first whether its box is wanted draws what a whole placement draws and,
+when wanted, is the same face."""
+import copy
+import os
+import sys
+import unittest
+
+import numpy as np
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                '..', '..', '..', 'tools', 'build'))
+import ek_training_process  # noqa: E402,F401  (before numpy, as the trainings do)
+import ek_face_fitting as fitting  # noqa: E402
+import ek_face_point_refinement as refinement  # noqa: E402
+import ek_face_scenes as scenes  # noqa: E402
+
+
+def state(rng):
+    return rng.bit_generator.state
+
+
+class AnchorGeneratorsTest(unittest.TestCase):
+    def test_each_anchor_gets_the_state_fitting_in_turn_leaves(self):
+        data = np.random.default_rng(3)
+        windows = [data.normal(size=(int(data.integers(20, 60)), int(data.integers(3, 9))))
+                   .astype(np.float32) for _ in refinement.ANCHORS]
+        rng = np.random.default_rng(11)
+        in_turn = copy.deepcopy(rng)
+        expected = []
+        for window, anchor in zip(windows, refinement.ANCHORS):
+            expected.append(state(in_turn))
+            model = fitting.HiddenLayerRegression(window, window[:, :2], refinement.HIDDEN_UNITS,
+                                                  in_turn)
+            model.train(**refinement._training(anchor))
+        found = refinement.fit_generators(rng, windows)
+        self.assertEqual([state(g) for g in found], expected)
+        self.assertEqual(state(rng), state(in_turn))
+
+
+class WantedPlacementTest(unittest.TestCase):
+    def test_a_wanted_placement_is_the_whole_one_and_draws_alike(self):
+        for seed in range(40):
+            whole_rng, asked_rng, refused_rng = (np.random.default_rng(seed) for _ in range(3))
+            centre, side = (100.0 + seed, 90.0), 30.0 + 4 * seed
+            whole = scenes.place_face(whole_rng, centre, side, with_extra=False)
+            boxes = []
+            asked = scenes.place_face(asked_rng, centre, side, with_extra=False,
+                                      wanted=lambda box: boxes.append(box) or True)
+            refused = scenes.place_face(refused_rng, centre, side, with_extra=False,
+                                        wanted=lambda box: False)
+            self.assertIsNone(refused)
+            np.testing.assert_array_equal(boxes[0], whole.box)
+            for name in ('landmarks', 'outline', 'pose'):
+                np.testing.assert_array_equal(getattr(asked, name), getattr(whole, name))
+            self.assertEqual(state(asked_rng), state(whole_rng))
+            self.assertEqual(state(refused_rng), state(whole_rng))
+
+
+if __name__ == '__main__':
+    unittest.main()
