@@ -195,12 +195,13 @@ int64_t CKSVideoClipWidget::calcSamplesPerPixel() const
 {
     if (sourceDuration <= 0)
         return 1;
-    const int span =
-        int(double(trimOut - trimIn) / double(sourceDuration) * double(m_totalSamples));
+    // Wider than an int: a few hours of high-rate sound pass two billion.
+    const int64_t span =
+        int64_t(double(trimOut - trimIn) / double(sourceDuration) * double(m_totalSamples));
     const int columns = width() - 2 * kHandleWidth - 1;
     if (columns <= 0)
         return 1;
-    return std::max(1, (span + columns / 2) / columns);
+    return std::max<int64_t>(1, (span + columns / 2) / columns);
 }
 
 QString CKSVideoClipWidget::durationText(int64_t duration)

@@ -397,6 +397,26 @@ TEST_F(KSVideoClipWidgetTest, OldEnvelopeStaysUntilTheNewOneArrives)
     EXPECT_EQ(envelopeColumns(widget->grab().toImage()), 0);
 }
 
+// A sound of more samples than an int holds (3 h 20 min at 192 kHz) is
+// grouped by the width like any other, not read sample by sample.
+TEST_F(KSVideoClipWidgetTest, LongHighRateSoundIsGroupedByTheWidth)
+{
+    const std::string part = folder + "/part.flac";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i anullsrc=r=192000:cl=mono:n=65535 -t 600 -c:a flac "
+                            "-compression_level 0 -frame_size 65535 '" +
+                            part + "'"));
+    const std::string path = folder + "/long.mka";
+    ASSERT_TRUE(KSRunFfmpeg("-stream_loop 19 -i '" + part + "' -c copy '" + path + "'"));
+    const int64_t length = 11990000;
+    CKSClipWidget::setPixelsPerMsec(0.0001);
+    const auto widget = makeWidget(QString::fromStdString(path), length, CKSClipWidget::AudioKind);
+    ASSERT_GT(widget->totalSamples(), int64_t(INT32_MAX));
+    const int columns = widget->width() - 21;
+    ASSERT_GT(columns, 0);
+    const double expected = double(widget->totalSamples()) / columns;
+    EXPECT_NEAR(double(widget->calcSamplesPerPixel()), expected, 1.0);
+}
+
 // A layout with no envelope request of its own cancels nobody else's.
 TEST_F(KSVideoClipWidgetTest, LayoutWithoutPendingEnvelopeLeavesOthersAlone)
 {
