@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -29,6 +30,14 @@ constexpr int kScaleHeaderWidth = 140;
 // The zoom slider's value is the scale in millionths of a pixel per millisecond.
 constexpr int kZoomMaximum = 1799999;
 constexpr double kZoomUnit = 1000000.0;
+
+// The scroll range over the ruler, held to what a scroll bar takes: a ruler
+// of some hundred hours at the finest zoom passes two billion pixels.
+int scrollMaximum(int64_t rulerLength, double pixPerMsec, int visibleWidth)
+{
+    const double pixels = double(rulerLength) * pixPerMsec - visibleWidth;
+    return int(std::clamp(pixels, 0.0, double(std::numeric_limits<int>::max())));
+}
 
 } // namespace
 
@@ -132,7 +141,7 @@ void CKSTimeLineWidget::onUpdateTotalDuration()
         return;
     m_rulerLength = int64_t(duration * kRulerFactor / 1000);
     updateZoomRange();
-    m_scrollBar->setMaximum(std::max(int(m_rulerLength * m_pixPerMsec - m_visibleWidth), 0));
+    m_scrollBar->setMaximum(scrollMaximum(m_rulerLength, m_pixPerMsec, m_visibleWidth));
 }
 
 void CKSTimeLineWidget::onRulerSliderValueChanged(int value)
@@ -154,7 +163,7 @@ void CKSTimeLineWidget::onRulerSliderValueChanged(int value)
         anchored ? int64_t(std::llround((m_zoomAnchorX - m_timeZeroX) / m_pixPerMsec)) : 0;
 
     chooseRulerTickInterval(candidate);
-    m_scrollBar->setMaximum(std::max(int(m_rulerLength * m_pixPerMsec - m_visibleWidth), 0));
+    m_scrollBar->setMaximum(scrollMaximum(m_rulerLength, m_pixPerMsec, m_visibleWidth));
     pushScaleToRuler();
     m_needle->setPixPerMsec(m_pixPerMsec);
 

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QTouchDevice>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -288,6 +289,35 @@ TEST_F(KSTimeLineWidgetTest, AbsurdRulerDurationsLeaveAUsablePanel)
     panel->onSaveOpration();
     EXPECT_TRUE(panel->rulerSlider()->isEnabled());
     EXPECT_TRUE(panel->toolButton("bigSlider")->isEnabled());
+}
+
+// Ten hours played at a tenth of the speed make a ruler of 350 hours, more
+// pixels at the finest zoom than an int holds: the view still scrolls, as
+// far as a scroll bar reaches, and past the content's end.
+TEST_F(KSTimeLineWidgetTest, AHundredHourEditScrollsAtTheFinestZoom)
+{
+    const std::string path = folder + "/ten_hours.mp4";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc=s=32x32:r=0.1:d=36000 -c:v libx264 "
+                            "-preset ultrafast -pix_fmt yuv420p '" +
+                            path + "'"));
+    CKSVideoTrack* main = timeline->appendVideoTrack();
+    main->appendClipWithTrim(QString::fromStdString(path), 0, 36000000 * kMsec);
+    main->getClipByIndex(0)->changeSpeed(0.1, false);
+    panel->setTimeline(timeline);
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+    fitRulerToContent();
+    ASSERT_EQ(timeline->getDuration(), 360000000 * kMsec);
+    zoomTo(panel->rulerSlider()->maximum());
+    ASSERT_GT(double(panel->rulerLength()) * panel->pixPerMsec(), double(INT_MAX));
+    EXPECT_EQ(panel->scrollBar()->maximum(), INT_MAX);
+    const int contentEndX = int(std::lround(360000000 * panel->pixPerMsec()));
+    panel->scrollBar()->setValue(contentEndX);
+    EXPECT_EQ(panel->timeZeroX(), 140 - contentEndX);
+
+    // An edit that outgrows the ruler keeps the scroll range too.
+    panel->setRulerDuration(1000000);
+    panel->onUpdateTotalDuration();
+    EXPECT_EQ(panel->scrollBar()->maximum(), INT_MAX);
 }
 
 // A reopened draft gives the ruler the duration it saved: whatever the
