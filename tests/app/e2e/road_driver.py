@@ -244,7 +244,7 @@ class Editor:
         run('xdotool', 'mouseup', '1')
 
     def type_text(self, text):
-        run('xdotool', 'type', '--delay', '30', text)
+        run('xdotool', 'type', '--delay', '30', '--', text)
 
     def key(self, *keys):
         run('xdotool', 'key', '--delay', '80', *keys)
