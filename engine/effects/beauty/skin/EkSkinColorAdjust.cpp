@@ -349,8 +349,9 @@ CEkSkinColorAdjust::reduceToOnePixel(std::array<SEkCountedHolder<IEkVideoFrame>,
                 return result;
         }
         // An 8-bit square (the first halving of an 8-bit input) halves by
-        // fetching its texels, a half-float one through the linear sampler:
-        // each the faster way on a software rasteriser, with the same means.
+        // reading its texels one by one, a half-float one through the linear
+        // sampler: each the faster way on a software rasteriser, with the
+        // same means.
         const bool bytes = !EkIsHalfFloatFrame((*squares)[0].object);
         CEkGpuEffectProgram& program = bytes ? m_byteHalvingProgram : m_halvingProgram;
         CXraSampler* sampler = bytes ? m_nearestSampler.Get() : m_linearSampler.Get();
