@@ -8,6 +8,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace {
@@ -36,6 +38,15 @@ bool needsAnalysis(AVFormatContext* context, int32_t flags, CEkString* error)
     // The bit depth comes from the pixel format, which many containers leave
     // to the decoder: without it a ten-bit stream would pass for 8-bit.
     return parameters->format == AV_PIX_FMT_NONE;
+}
+
+// Media are regular files. Opening a FIFO waits for a writer that may never
+// come and a device reads without end, so anything else a local path names
+// (a folder, a socket, a device) is refused before it is opened.
+bool namesSpecialFile(const CEkString& path)
+{
+    struct stat st;
+    return ::stat(path.toLocal8Bit().constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 bool probeWithFFmpeg(const CEkString& path, int32_t kind, SEkAVFileInfo* info, int32_t flags,
@@ -88,6 +99,11 @@ bool EkGetAVFileInfo(const CEkString& path, SEkAVFileInfo* info, bool, int32_t f
     if (path.isEmpty()) {
         *info = SEkAVFileInfo();
         setError(error, "Input file path is empty!");
+        return false;
+    }
+    if (namesSpecialFile(path)) {
+        *info = SEkAVFileInfo();
+        setError(error, path + " is not a regular file!");
         return false;
     }
     if (EkIsPlaylistPath(path))

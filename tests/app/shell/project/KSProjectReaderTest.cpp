@@ -5,11 +5,16 @@
 #include "app/shell/project/KSMissingMedia.h"
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTimeline.h"
+#include "tests/support/EkFifoWatchdog.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <QFile>
 #include <QMap>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -251,6 +256,49 @@ TEST_F(KSProjectReaderTest, UnreadableMediaBecomeStandInsThatSaveTheOriginalPath
         CKSVideoTrack* track = copy->getVideoTrackByIndex(1);
         ASSERT_NE(track, nullptr);
         ASSERT_EQ(track->clipCount(), 2);
+        ASSERT_EQ(copy->getAudioTrackByIndex(0)->clipCount(), 1);
+        const QByteArray second = manager->writeProjectXml(copy, 0, {}, {});
+        EXPECT_FALSE(second.contains("default_missing"));
+        EXPECT_EQ(second.count(videoPath.toUtf8()), 2) << "path and oriPath";
+        EXPECT_TRUE(second.contains(imagePath.toUtf8()));
+        EXPECT_TRUE(second.contains(audioPath.toUtf8()));
+    }
+}
+
+// Media whose paths now name a folder, a FIFO or a device are kept as gone
+// ones are, and opening the project never waits on the FIFO for a writer.
+TEST_F(KSProjectReaderTest, MediaReplacedByWhatIsNoFileBecomeStandIns)
+{
+    CKSTimeline* timeline = buildFixtureTimeline();
+    const QByteArray first = manager->writeProjectXml(timeline, 0, {}, {});
+    const struct {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+    } replacements[] = {
+        {"folder", [](const std::string& path) { return std::filesystem::create_directory(path); }},
+        {"FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
+        {"device", [](const std::string& path) { return symlink("/dev/zero", path.c_str()) == 0; }},
+    };
+    std::vector<std::string> paths;
+    for (const QString& path : {videoPath, imagePath, audioPath})
+        paths.push_back(path.toStdString());
+    for (const auto& r : replacements) {
+        SCOPED_TRACE(r.name);
+        for (const std::string& path : paths) {
+            std::filesystem::remove(path);
+            ASSERT_TRUE(r.make(path)) << path;
+        }
+        startNewSession();
+        EkFifoWatchdog watchdog(paths);
+        CKSTimeline* copy = readKept(first);
+        watchdog.done();
+        EXPECT_FALSE(watchdog.blocked());
+        ASSERT_NE(copy, nullptr);
+        CKSVideoTrack* track = copy->getVideoTrackByIndex(1);
+        ASSERT_NE(track, nullptr);
+        ASSERT_EQ(track->clipCount(), 2);
+        EXPECT_EQ(track->getClipByIndex(0)->engineClip()->getFilePath().toQString(),
+                  KSMissingMediaPath(KSMissingMediaKind::Video));
         ASSERT_EQ(copy->getAudioTrackByIndex(0)->clipCount(), 1);
         const QByteArray second = manager->writeProjectXml(copy, 0, {}, {});
         EXPECT_FALSE(second.contains("default_missing"));

@@ -1,6 +1,7 @@
 #include "engine/media/probing/EkMediaProbing.h"
 
 #include "tests/engine/media/EkMediaFixtureSet.h"
+#include "tests/support/EkFifoWatchdog.h"
 #include "tests/support/EkLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -312,6 +314,30 @@ TEST(EkMediaProbingTest, AStalledServerCannotBlockProbing)
     EXPECT_FALSE(EkGetAVFileInfo(CEkString(url.c_str()), &info, false, 0, &error));
     EXPECT_TRUE(error.startsWith(CEkString("avformat_open_input() for ")));
     close(server);
+}
+
+// A path a project or a user names may be a FIFO, a device or a folder: each
+// is refused with its reason and never blocks.
+TEST(EkMediaProbingTest, WhatIsNoRegularFileIsRefusedWithoutBlocking)
+{
+    EkLogCapture log;
+    const std::string folder = EkFreshTestFolder();
+    std::vector<std::string> fifos;
+    for (const char* name : {"fifo", "fifo.mp4", "fifo.png", "fifo.m3u8"}) {
+        fifos.push_back(folder + "/" + name);
+        ASSERT_EQ(mkfifo(fifos.back().c_str(), 0600), 0) << fifos.back();
+    }
+    std::vector<std::string> paths = {folder, "/dev/zero", "/dev/null"};
+    paths.insert(paths.end(), fifos.begin(), fifos.end());
+    EkFifoWatchdog watchdog(fifos);
+    for (const std::string& path : paths) {
+        SEkAVFileInfo info;
+        CEkString error;
+        EXPECT_FALSE(EkGetAVFileInfo(CEkString(path.c_str()), &info, false, 0, &error)) << path;
+        EXPECT_EQ(error, CEkString((path + " is not a regular file!").c_str()));
+    }
+    watchdog.done();
+    EXPECT_FALSE(watchdog.blocked());
 }
 
 TEST(EkMediaProbingTest, ConcurrentProbesAgree)
