@@ -4,7 +4,21 @@
 #include "app/player/controls/KSSlider.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+
+namespace {
+
+// The slider counts thousandths of the field's unit in an int, truncated:
+// counts beyond its reach (a transition a project file makes hours long) pin
+// the handle to an end instead of wrapping round, which would collapse the
+// range and feed a wrong value back into the field.
+int sliderUnits(double thousandths)
+{
+    return int(std::clamp(thousandths, double(INT_MIN), double(INT_MAX)));
+}
+
+} // namespace
 
 CKSDoubleSlider::CKSDoubleSlider(QWidget* parent) : CKSSliderPair(parent)
 {
@@ -28,7 +42,7 @@ CKSDoubleSlider::CKSDoubleSlider(QWidget* parent) : CKSSliderPair(parent)
 void CKSDoubleSlider::setRange(double min, double max)
 {
     spinBox->setRange(min, max);
-    slider->setRange(int(min * 1000), int(max * 1000));
+    slider->setRange(sliderUnits(min * 1000), sliderUnits(max * 1000));
     setStep((max - min) / 100);
 }
 
@@ -38,9 +52,9 @@ void CKSDoubleSlider::setStep(double step)
     // The slider's own unit step would be a thousandth of the field's unit,
     // which the field rounds away: wheel and keys would move the handle off
     // the value shown. A page is ten steps, as the slider's defaults are.
-    const int sliderStep = std::max(1, int(std::lround(step * 1000)));
+    const int sliderStep = std::max(1, sliderUnits(std::round(step * 1000)));
     slider->setSingleStep(sliderStep);
-    slider->setPageStep(sliderStep * 10);
+    slider->setPageStep(sliderUnits(sliderStep * 10.0));
 }
 
 void CKSDoubleSlider::setValue(double value)
@@ -69,14 +83,17 @@ void CKSDoubleSlider::setGradient(const QLinearGradient& gradient)
 
 void CKSDoubleSlider::onSliderValueChanged(int value)
 {
-    spinBox->setValue(value / 1000.0);
+    // A field already at the handle keeps its value: pinned at an end, the
+    // handle stands for every value beyond it.
+    if (sliderUnits(spinBox->value() * 1000) != value)
+        spinBox->setValue(value / 1000.0);
     changed = true;
 }
 
 void CKSDoubleSlider::onSpinBoxValueChanged(double value)
 {
     changed = true;
-    slider->setValue(int(value * 1000));
+    slider->setValue(sliderUnits(value * 1000));
     emit valueChanged(value);
 }
 

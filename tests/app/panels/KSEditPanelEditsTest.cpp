@@ -15,6 +15,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
+
+#include <limits>
 
 namespace {
 
@@ -132,6 +135,26 @@ TEST_F(KSEditPanelEditsTest, TransitionDurationEditsTheTransition)
     panel->clearTransition();
     panel->applyAllButton()->click();
     EXPECT_EQ(applyAll.count(), 1) << "nothing without a transition";
+}
+
+// A transition a project file made far longer than the slider reaches shows
+// its own seconds, and its slider still picks a duration.
+TEST_F(KSEditPanelEditsTest, AnEndlessTransitionKeepsAUsableSlider)
+{
+    CKSVideoTrack* track = mainTrackOf({40, 40});
+    CKSVideoTransition* fade = track->setBuiltinTransition(0, "Fade");
+    ASSERT_NE(fade, nullptr);
+    const int64_t endless = std::numeric_limits<int64_t>::max();
+    fade->setDuration(endless, fade->getDurationMode());
+    showTimeline();
+    edit->on_editTransition(fade, "", 5);
+    CKSDoubleSlider* duration = edit->transitionPanel()->durationControl();
+    EXPECT_DOUBLE_EQ(duration->value(), double(endless) / 1e6);
+    EXPECT_EQ(fade->getDuration(), endless);
+    auto* slider = duration->findChild<QSlider*>();
+    ASSERT_NE(slider, nullptr);
+    slider->setValue(2000);
+    EXPECT_EQ(fade->getDuration(), 2000000);
 }
 
 // Material names come from the material centre: one that reads as markup

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -52,6 +53,31 @@ TEST_F(KSDoubleSliderTest, RangeScalesTheSliderByAThousand)
     control.setTag("operator", "contrast change");
     EXPECT_EQ(control.tag("operator"), "contrast change");
     EXPECT_EQ(control.tag("missing"), "");
+}
+
+// A range or value beyond the slider's thousandths (a transition a project
+// file makes hours long) pins the handle to the slider's ends, where the
+// field shows the whole value.
+TEST_F(KSDoubleSliderTest, ValuesBeyondTheSlidersUnitsPinItsHandle)
+{
+    const double huge = 9223372036854.775807;
+    const struct {
+        double min, max, value;
+        int sliderMin, sliderMax, sliderValue;
+    } cases[] = {
+        {0.1, huge, huge, 100, INT_MAX, INT_MAX},
+        {0.1, huge, 2, 100, INT_MAX, 2000},
+        {-huge, 0, -huge, INT_MIN, 0, INT_MIN},
+    };
+    for (const auto& c : cases) {
+        control.setRange(c.min, c.max);
+        control.setValue(c.value);
+        EXPECT_EQ(slider->minimum(), c.sliderMin) << c.value;
+        EXPECT_EQ(slider->maximum(), c.sliderMax) << c.value;
+        EXPECT_EQ(slider->value(), c.sliderValue) << c.value;
+        EXPECT_DOUBLE_EQ(control.value(), c.value);
+        EXPECT_GE(slider->singleStep(), 1);
+    }
 }
 
 TEST_F(KSDoubleSliderTest, ADragReportsItsFinalValueOnceThenTheRelease)
