@@ -14,6 +14,8 @@
 #include <QDebug>
 #include <QVector>
 
+#include <vector>
+
 namespace {
 
 const QLatin1String kProjectBuiltin("builtin");
@@ -139,8 +141,13 @@ void emptyTimeline(CKSTimeline* timeline)
         timeline->removeVideoTrack(unsigned(i));
     for (int64_t i = timeline->audioTrackCount() - 1; i >= 0; --i)
         timeline->removeAudioTrack(unsigned(i));
-    for (CKSTimelineFilter* filter = timeline->getFirstTimelineVideoFx(); filter;)
-        filter = timeline->removeTimelineVideoFx(filter);
+    // Each model of the list: a removal answers the list's next one, so a
+    // walk in the engine's in-point order would stop early and leave the
+    // effects added before an earlier-starting one in place.
+    std::vector<CKSTimelineFilter*> filters;
+    timeline->getTimelineVideoFxList(filters);
+    for (CKSTimelineFilter* filter : filters)
+        timeline->removeTimelineVideoFx(filter);
 }
 
 // On the transition a reader set or wrapped: the duration with its match

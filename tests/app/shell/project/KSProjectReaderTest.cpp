@@ -94,6 +94,26 @@ TEST_F(KSProjectReaderTest, ReadingIntoATimelineReplacesEveryTrackAndKeepsItsFra
     EXPECT_EQ(timeline->engineTimeline()->getVideoResolution().imageWidth, 640);
 }
 
+// Undo reads the step back into the current timeline: effects added later
+// than one that starts after them (an adjustment set, then a filter before
+// it) are all replaced, none kept beside its copy.
+TEST_F(KSProjectReaderTest, ReadingIntoATimelineReplacesEffectsAddedOutOfTimeOrder)
+{
+    CKSTimeline* timeline = buildFixtureTimeline();
+    for (const int64_t in : {2 * kSecond, 0 * kSecond, kSecond / 2})
+        ASSERT_NE(timeline->addBuiltinTimelineVideoFx(in, kSecond, "Sharpen"), nullptr);
+    std::vector<CKSTimelineFilter*> effects;
+    timeline->getTimelineVideoFxList(effects);
+    const size_t count = effects.size();
+    const QByteArray document = manager->writeProjectXml(timeline, 0, {}, {});
+
+    ASSERT_EQ(manager->readProjectXml(document, manager->currentTimeline, nullptr, nullptr),
+              manager->currentTimeline);
+    timeline->getTimelineVideoFxList(effects);
+    EXPECT_EQ(effects.size(), count);
+    EXPECT_EQ(manager->writeProjectXml(timeline, 0, {}, {}).toStdString(), document.toStdString());
+}
+
 // The background runs to the end of time: it is read back in its place
 // without the range error an ordinary placement of it would log.
 TEST_F(KSProjectReaderTest, TheEndlessBackgroundIsReadBackWithoutARangeError)
