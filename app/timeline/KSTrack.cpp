@@ -197,6 +197,9 @@ CKSClip* CKSTrack::rebuildAfterInsert(int engineIndex, CEkProjClip* clip)
     const EkCountedPtr<CEkProjClip> held(clip);
     if (engineIndex < 0 || !clip)
         return nullptr;
+    // The insertion pushed the clips after it along: a carrier clip among
+    // them takes what it carries, which the rebuild would leave behind.
+    CKSClip::notifyTrackOfChange(this);
     rebuild();
     return getClipByIndex(unsigned(clip->getIndex()));
 }

@@ -1,5 +1,6 @@
 #include "app/shell/KSEngineManager.h"
 #include "app/timeline/KSTimeline.h"
+#include "app/timeline/KSTrackCaption.h"
 #include "app/timeline/KSVideoClip.h"
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
@@ -159,6 +160,27 @@ TEST_F(KSVideoTrackFreezeTest, WithoutSplitTheLookComesFromTheClip)
     EXPECT_FALSE(clipAt(1)->isClipFreezeFrameEnabled());
     EXPECT_EQ(clipAt(0)->fxCount(), 1);
     EXPECT_EQ(lookOf(clipAt(0)), lookOf(clipAt(1)));
+}
+
+// A freeze pushes the clips after it four seconds along; a caption's
+// carrier among them takes its caption there, which otherwise played where
+// it was with no block in the row to select it.
+TEST_F(KSVideoTrackFreezeTest, ACarrierPushedAlongTakesItsCaption)
+{
+    ASSERT_NE(track->appendClipWithTrim(path, 0, 4 * kSecond), nullptr);
+    auto* carrier = static_cast<CKSVideoClip*>(
+        track->addClip(":/default_transparent.png", 6 * kSecond, 0, 3 * kSecond));
+    ASSERT_NE(carrier, nullptr);
+    carrier->carrierType = CKSVideoClip::CarriesCaption;
+    CKSTrackCaption* caption = track->addModularCaption("later", 6 * kSecond, 3 * kSecond);
+    ASSERT_NE(caption, nullptr);
+
+    ASSERT_TRUE(track->insertFreezeFrameClip(0, 2 * kSecond));
+    ASSERT_EQ(track->clipCount(), 4);
+    EXPECT_EQ(clipAt(3)->getInPoint(), 10 * kSecond);
+    EXPECT_EQ(clipAt(3)->carrierType, CKSVideoClip::CarriesCaption);
+    EXPECT_EQ(caption->getInPoint(), 10 * kSecond);
+    EXPECT_EQ(caption->getDuration(), 3 * kSecond);
 }
 
 TEST_F(KSVideoTrackFreezeTest, IndexOutOfRangeChangesNothing)
