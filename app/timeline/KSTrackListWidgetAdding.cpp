@@ -402,6 +402,10 @@ void CKSTrackListWidget::onMoveToNewTrack(CKSTrackWidget* curTrackWidget,
             if (!moved && direct == BelowRow)
                 adjacent->track()->changeClipInPoint(srcIndex, clip->getInPoint() * 1000, false,
                                                      true);
+            // The row left may have closed the gap (the main row does): its
+            // blocks follow its track, as the release no longer knows it.
+            if (srcTrackWidget != adjacent)
+                srcTrackWidget->rebuildClipWidgets();
         }
         adjacent->rebuildClipWidgets();
         onRemoveEmptyTrack();

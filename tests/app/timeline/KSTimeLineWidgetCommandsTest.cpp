@@ -930,4 +930,40 @@ TEST_F(KSTimeLineWidgetCommandsTest, CopiedRecordsCarryWhatTheirKindNeeds)
     EXPECT_EQ(manager->clipboard().first().mediaPath, ":/default_transparent.png");
 }
 
+// Main-track clips dragged down onto the empty row under the audio go to a
+// row above the main row; the main row closes the gaps they leave, and its
+// blocks stand where its clips now play.
+TEST_F(KSTimeLineWidgetCommandsTest, MainClipsDroppedBelowTheRowsLeaveTheMainRowInStep)
+{
+    showMainTrack({4000, 3000, 3000, 4000});
+    CKSTrackWidget* audioRow = audioRowWithClip(1000, 9000);
+    ASSERT_NE(audioRow, nullptr);
+    fitRulerToContent();
+    CKSTrackListWidget* list = panel->trackListWidget();
+    ASSERT_EQ(list->rowOfTrack(audioRow), list->rowOfTrack(mainRow()) + 1);
+
+    CKSVideoTrack* main = timeline->getVideoTrackByIndex(1);
+    // The first makes a row of its own, the second joins it.
+    for (const int index : {3, 0}) {
+        SCOPED_TRACE(index);
+        CKSClipWidget* dragged = mainRow()->clipWidgetAt(index);
+        select(dragged);
+        const QPoint from = dragged->geometry().center();
+        KSDrag(mainRow(), from, from + QPoint(100, mainRow()->height() + audioRow->height()));
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        const QList<CKSClipWidget*> blocks = mainRow()->clipWidgets();
+        ASSERT_EQ(blocks.size(), main->clipCount());
+        for (int i = 0; i < blocks.size(); ++i) {
+            SCOPED_TRACE(i);
+            const CKSClip* clip = main->getClipByIndex(unsigned(i));
+            EXPECT_EQ(blocks[i]->getInPoint(), clip->getInPoint() / kMsec);
+            EXPECT_EQ(blocks[i]->getOutPoint(), clip->getOutPoint() / kMsec);
+        }
+    }
+    EXPECT_EQ(main->clipCount(), 2) << "both clips left the main track";
+    EXPECT_EQ(timeline->videoTrackCount(), 3) << "into one row above the main row";
+}
+
 } // namespace
