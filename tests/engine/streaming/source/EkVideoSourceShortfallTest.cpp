@@ -317,7 +317,12 @@ TEST_P(EkVideoSourceShortfallTest, MatchesFfmpeg)
         EXPECT_EQ(reports.result, 4);
         EXPECT_EQ(reports.resultText, path);
         EXPECT_FALSE(std::filesystem::exists(output));
-        EXPECT_TRUE(std::filesystem::exists(incomplete));
+        // What reached the file before the failure (the sound can run ahead
+        // of the first picture) is kept beside the destination; when nothing
+        // did, no empty file is left.
+        if (std::filesystem::exists(incomplete)) {
+            EXPECT_GT(std::filesystem::file_size(incomplete), 0u);
+        }
         break;
     case Outcome::Shortfall: {
         ASSERT_EQ(reports.shortfalls.size(), 1u);
