@@ -66,6 +66,20 @@ protected:
         return list->trackAt(list->rowOfTrack(mainRow()) + 1);
     }
 
+    // An adjustment item added at the start: the effect row it makes, with
+    // that one item.
+    CKSTrackWidget* effectRowWithAdjustment()
+    {
+        SKSAssetItemInfo adjust;
+        adjust.itemType = KSItemAdjust;
+        panel->setNeedleTime(0);
+        panel->addItem(&adjust);
+        CKSTrackWidget* effectRow = panel->trackListWidget()->trackAt(1);
+        EXPECT_EQ(effectRow->getTrackType(), Effect);
+        EXPECT_EQ(effectRow->clipWidgets().size(), 1);
+        return effectRow;
+    }
+
     QByteArray projectXml() const { return manager->writeProjectXml(timeline, 0, {}, {}); }
 
     int firstStep = 0;
@@ -106,12 +120,7 @@ TEST_F(KSTimeLineWidgetCommandsTest, SplitWithAnAdjustmentItemCurrentCutsTheMain
 {
     showMainTrack({10000});
     fitRulerToContent();
-    SKSAssetItemInfo adjust;
-    adjust.itemType = KSItemAdjust;
-    panel->setNeedleTime(0);
-    panel->addItem(&adjust);
-    CKSTrackWidget* effectRow = panel->trackListWidget()->trackAt(1);
-    ASSERT_EQ(effectRow->getTrackType(), Effect);
+    CKSTrackWidget* effectRow = effectRowWithAdjustment();
     ASSERT_EQ(effectRow->clipWidgets().size(), 1);
     CKSClipWidget* item = effectRow->clipWidgets().first();
     const int64_t itemIn = item->getInPoint();
@@ -299,12 +308,7 @@ TEST_F(KSTimeLineWidgetCommandsTest, CopyCutAndPasteAtTheNeedleAndThePreviewLine
     // From the paste menu while the preview line shows: pasted there, and the
     // paste position moves with it. An adjustment record goes to an effect row
     // as three more filters under one new name.
-    SKSAssetItemInfo adjust;
-    adjust.itemType = KSItemAdjust;
-    panel->setNeedleTime(0);
-    panel->addItem(&adjust);
-    CKSTrackWidget* effectRow = panel->trackListWidget()->trackAt(1);
-    ASSERT_EQ(effectRow->getTrackType(), Effect);
+    CKSTrackWidget* effectRow = effectRowWithAdjustment();
     ASSERT_EQ(effectRow->clipWidgets().size(), 1);
     select(effectRow->clipWidgets().first());
     panel->copyClip();

@@ -50,6 +50,17 @@ protected:
         return timeline.data();
     }
 
+    // The fixture's media stood in for, the saved project names the
+    // original files again, the video's as its path and its original path.
+    void expectSavedWithTheOriginalPaths(CKSTimeline* copy)
+    {
+        const QByteArray saved = manager->writeProjectXml(copy, 0, {}, {});
+        EXPECT_FALSE(saved.contains("default_missing"));
+        EXPECT_EQ(saved.count(videoPath.toUtf8()), 2) << "path and oriPath";
+        EXPECT_TRUE(saved.contains(imagePath.toUtf8()));
+        EXPECT_TRUE(saved.contains(audioPath.toUtf8()));
+    }
+
     QVector<QSharedPointer<CKSTimeline>> read;
 };
 
@@ -277,11 +288,7 @@ TEST_F(KSProjectReaderTest, UnreadableMediaBecomeStandInsThatSaveTheOriginalPath
         ASSERT_NE(track, nullptr);
         ASSERT_EQ(track->clipCount(), 2);
         ASSERT_EQ(copy->getAudioTrackByIndex(0)->clipCount(), 1);
-        const QByteArray second = manager->writeProjectXml(copy, 0, {}, {});
-        EXPECT_FALSE(second.contains("default_missing"));
-        EXPECT_EQ(second.count(videoPath.toUtf8()), 2) << "path and oriPath";
-        EXPECT_TRUE(second.contains(imagePath.toUtf8()));
-        EXPECT_TRUE(second.contains(audioPath.toUtf8()));
+        expectSavedWithTheOriginalPaths(copy);
     }
 }
 
@@ -320,11 +327,7 @@ TEST_F(KSProjectReaderTest, MediaReplacedByWhatIsNoFileBecomeStandIns)
         EXPECT_EQ(track->getClipByIndex(0)->engineClip()->getFilePath().toQString(),
                   KSMissingMediaPath(KSMissingMediaKind::Video));
         ASSERT_EQ(copy->getAudioTrackByIndex(0)->clipCount(), 1);
-        const QByteArray second = manager->writeProjectXml(copy, 0, {}, {});
-        EXPECT_FALSE(second.contains("default_missing"));
-        EXPECT_EQ(second.count(videoPath.toUtf8()), 2) << "path and oriPath";
-        EXPECT_TRUE(second.contains(imagePath.toUtf8()));
-        EXPECT_TRUE(second.contains(audioPath.toUtf8()));
+        expectSavedWithTheOriginalPaths(copy);
     }
 }
 
