@@ -138,7 +138,10 @@ void CKSEditPanel::onClipBaseApplyall(CKSClip* in_pJClip)
         forEachClip(kApplyAllMainTrack, m_timeline->videoTrackCount(),
                     &CKSTimeline::getVideoTrackByIndex, *m_timeline, [&](CKSClip* clip) {
                         auto* target = dynamic_cast<CKSVideoClip*>(clip);
-                        if (!target || target == source)
+                        // The transparent clips under captions and stickers
+                        // are not the user's: the clip panel never shows them.
+                        if (!target || target == source ||
+                            target->carrierType != CKSVideoClip::CarriesNothing)
                             return;
                         target->setPositionerEnabled(true);
                         CKSVideoClipFilter* positioner = target->getPositionerFx();

@@ -9,6 +9,7 @@
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTransition.h"
 #include "tests/app/panels/KSEditPanelFixture.h"
+#include "tests/support/EkPackedAssetFixture.h"
 #include "tests/support/EkVideoFxPackageFixture.h"
 
 #include <QLabel>
@@ -118,6 +119,52 @@ TEST_F(KSEditPanelApplyAllTest, ClipApplyAllCopiesTransformAndTaggedEffects)
     EXPECT_DOUBLE_EQ(positioner(source)->getFloatVal("Scale Y"), 0.8);
     EXPECT_EQ(steps(), QStringList{"clip applyall change"});
     expectToastComesAndGoes();
+}
+
+// The transparent clips that carry captions and stickers are no clips of the
+// user's: the clip panel never shows them, so a transform or filter given
+// to them could not be seen or taken back there.
+TEST_F(KSEditPanelApplyAllTest, ClipApplyAllPassesOverCarrierClips)
+{
+    const QString sticker = QString::fromStdString(
+        EkMakeAnimatedStickerPackage(folder + "/packages", "11111111-2222-3333-4444-555555555555"));
+    CKSVideoTrack* main = mainTrackOf({30, 30});
+    showTimeline();
+    for (const auto& [type, path] :
+         {std::pair<KSItemType, QString>{KSItemDefaultCaption, "default-caption"},
+          {KSItemSticker, sticker}}) {
+        SKSAssetItemInfo info;
+        info.itemType = type;
+        info.filePath = path;
+        info.name = "carried";
+        info.duration = 2 * kSecond;
+        window->timeLineWidget()->addItem(&info);
+    }
+    std::vector<CKSVideoClip*> carriers;
+    for (int t = 2; t < int(timeline->videoTrackCount()); ++t)
+        carriers.push_back(videoClip(timeline->getVideoTrackByIndex(unsigned(t)), 0));
+    ASSERT_EQ(carriers.size(), 2u);
+    for (CKSVideoClip* carrier : carriers)
+        ASSERT_NE(carrier->carrierType, CKSVideoClip::CarriesNothing);
+    CKSVideoClip* source = videoClip(main, 0);
+    positioner(source)->setFloatVal("Scale X", 1.5);
+    positioner(source)->setFloatVal("Trans X", 40);
+    const QString filter = QString::fromStdString(
+        EkMakeVideoFxPackage(folder, "0badcafe-1234-4abc-8def-000000000992"));
+    tag(source->appendPackagedFx(manager->installAssetPackage(filter, 0)), "TagFilter", "Warm",
+        filter);
+    historyStart = manager->undoHistory().size();
+
+    emit edit->clipPanel()->signalclipBaseApplyall(source);
+    EXPECT_DOUBLE_EQ(positioner(videoClip(main, 1))->getFloatVal("Scale X"), 1.5);
+    EXPECT_EQ(tagsOf(videoClip(main, 1)), QStringList{"filter Warm"});
+    for (CKSVideoClip* carrier : carriers) {
+        SCOPED_TRACE(carrier->carrierType);
+        EXPECT_DOUBLE_EQ(positioner(carrier)->getFloatVal("Scale X"), 1.0);
+        EXPECT_DOUBLE_EQ(positioner(carrier)->getFloatVal("Trans X"), 0.0);
+        EXPECT_EQ(carrier->fxCount(), 0);
+    }
+    EXPECT_EQ(steps(), QStringList{"clip applyall change"});
 }
 
 // The audio settings of an audio clip go to every other audio clip, and
