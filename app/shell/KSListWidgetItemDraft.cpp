@@ -2,6 +2,7 @@
 
 #include "app/panels/KSTimeText.h"
 #include "app/player/dialogs/KSReminderWidget.h"
+#include "app/shell/drafts/KSDraftsFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,13 +187,17 @@ void CKSListWidgetItemDraft::setCover(const QString& path)
     // no larger than its preview: read at that size, a home window of many
     // drafts neither holds their full frames nor decodes them whole. The
     // preview's size counts in device pixels, lest covers blur on dense
-    // screens.
-    QImageReader reader(path);
-    const QSize size = reader.size();
-    const QSize preview = QSize(kPreviewWidth, kPreviewHeight) * qApp->devicePixelRatio();
-    if (size.width() > preview.width() || size.height() > preview.height())
-        reader.setScaledSize(size.scaled(preview, Qt::KeepAspectRatio));
-    m_cover = QPixmap::fromImage(reader.read());
+    // screens. A cover that is no regular file is shown as none, unopened.
+    QImage cover;
+    if (!KSNamesSpecialFile(path)) {
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        const QSize preview = QSize(kPreviewWidth, kPreviewHeight) * qApp->devicePixelRatio();
+        if (size.width() > preview.width() || size.height() > preview.height())
+            reader.setScaledSize(size.scaled(preview, Qt::KeepAspectRatio));
+        cover = reader.read();
+    }
+    m_cover = QPixmap::fromImage(cover);
     fitCover();
 }
 

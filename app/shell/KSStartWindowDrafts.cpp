@@ -233,11 +233,14 @@ bool CKSStartWindow::copyFolderEntries(const QString& source, const QString& tar
     QDir targetDir(target);
     if (!targetDir.exists() && !QDir().mkdir(target))
         return false;
+    // The list leaves FIFOs and devices out but keeps links to them, which
+    // would block the copy or fill the disk: such a draft is not copied.
     const QDir sourceDir(source);
     const QStringList names = sourceDir.entryList(
         QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : names)
-        if (!QFile::copy(sourceDir.filePath(name), targetDir.filePath(name)))
+        if (KSNamesSpecialFile(sourceDir.filePath(name)) ||
+            !QFile::copy(sourceDir.filePath(name), targetDir.filePath(name)))
             return false;
     return true;
 }

@@ -97,7 +97,7 @@ QSharedPointer<CKSTimeline> CKSEngineManager::openDraft(const QString& path, QSt
                                                         QStringList* audioList, QString* error)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (KSNamesSpecialFile(path) || !file.open(QIODevice::ReadOnly)) {
         qDebug().noquote() << "failed to open file: " + path;
         return {};
     }

@@ -1,5 +1,7 @@
 #include "app/shell/drafts/KSDraftsFolder.h"
 
+#include "engine/io/files/EkFileSystemEngine.h"
+
 #include <QFile>
 #include <QStandardPaths>
 #include <QUuid>
@@ -28,6 +30,11 @@ QString KSDraftCoverPath(const QString& draftId)
 QString KSDraftIndexPath()
 {
     return DraftsFolderPath() + QStringLiteral("/draftInfo.json");
+}
+
+bool KSNamesSpecialFile(const QString& path)
+{
+    return EkIsSpecialFilePath(CEkString::fromQString(path));
 }
 
 QString KSNewDraftId()

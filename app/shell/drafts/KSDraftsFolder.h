@@ -10,6 +10,10 @@ QString KSDraftFolderPath(const QString& draftId);
 QString KSDraftProjectPath(const QString& draftId);
 QString KSDraftCoverPath(const QString& draftId);
 QString KSDraftIndexPath();
+// True when the path names something other than a regular file (see
+// EkIsSpecialFilePath): a draft's own files are refused before they are
+// opened.
+bool KSNamesSpecialFile(const QString& path);
 // A fresh random UUID, upper case, without braces.
 QString KSNewDraftId();
 // Copies the file to a free name beside it ("<name>.damaged", then

@@ -375,3 +375,10 @@ bool EkIsDirPath(const CEkString& path, bool* existed)
         *existed = found;
     return found && S_ISDIR(st.st_mode);
 }
+
+bool EkIsSpecialFilePath(const CEkString& path)
+{
+    struct stat st;
+    return ::stat(nativeBytes(CEkFileSystemEngine::longFileName(path)).constData(), &st) == 0 &&
+           !S_ISREG(st.st_mode);
+}

@@ -58,6 +58,10 @@ public:
 
 // Whether the path is a directory; *existed tells whether it exists at all.
 bool EkIsDirPath(const CEkString& path, bool* existed);
+// Whether the path names something other than a regular file, links
+// followed (a folder, FIFO, socket or device): opening a FIFO waits for a
+// writer that may never come and a device reads without end.
+bool EkIsSpecialFilePath(const CEkString& path);
 // Device and inode of an open descriptor; empty for an invalid one.
 CEkByteArray EkFileIdFromHandle(int fd);
 // The entry's native path as the zero-terminated bytes that system calls take.

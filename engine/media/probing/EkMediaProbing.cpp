@@ -1,14 +1,13 @@
 #include "engine/media/probing/EkMediaProbing.h"
 
 #include "engine/core/log/EkMessageLogger.h"
+#include "engine/io/files/EkFileSystemEngine.h"
 #include "engine/media/ffmpeg/EkFFmpegErrors.h"
 #include "engine/media/ffmpeg/EkFFmpegInput.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 }
-
-#include <sys/stat.h>
 
 #include <cstring>
 
@@ -38,15 +37,6 @@ bool needsAnalysis(AVFormatContext* context, int32_t flags, CEkString* error)
     // The bit depth comes from the pixel format, which many containers leave
     // to the decoder: without it a ten-bit stream would pass for 8-bit.
     return parameters->format == AV_PIX_FMT_NONE;
-}
-
-// Media are regular files. Opening a FIFO waits for a writer that may never
-// come and a device reads without end, so anything else a local path names
-// (a folder, a socket, a device) is refused before it is opened.
-bool namesSpecialFile(const CEkString& path)
-{
-    struct stat st;
-    return ::stat(path.toLocal8Bit().constData(), &st) == 0 && !S_ISREG(st.st_mode);
 }
 
 bool probeWithFFmpeg(const CEkString& path, int32_t kind, SEkAVFileInfo* info, int32_t flags,
@@ -101,7 +91,9 @@ bool EkGetAVFileInfo(const CEkString& path, SEkAVFileInfo* info, bool, int32_t f
         setError(error, "Input file path is empty!");
         return false;
     }
-    if (namesSpecialFile(path)) {
+    // Media are regular files: anything else a local path names is refused
+    // before it is opened.
+    if (EkIsSpecialFilePath(path)) {
         *info = SEkAVFileInfo();
         setError(error, path + " is not a regular file!");
         return false;

@@ -17,6 +17,7 @@
 #include "tests/app/support/KSLabelText.h"
 
 #include "app/player/KSPlayerPanel.h"
+#include "tests/support/EkFifoWatchdog.h"
 #include "tests/support/EkTestTimes.h"
 
 #include <QDir>
@@ -27,7 +28,10 @@
 #include <QTest>
 
 #include <array>
+#include <functional>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -188,6 +192,44 @@ TEST_F(KSMainEditWindowDraftTest, AMissingDraftLeavesTheNewTimeline)
     EXPECT_EQ(currentSnapshot(), before);
     EXPECT_EQ(manager->undoHistory().size(), 1);
     EXPECT_EQ(window->draftNameLabel()->text(), "Lost");
+}
+
+// A project file that is a FIFO, or a link to one or to a device, is
+// refused unopened as an unreadable one: opening the draft neither waits
+// for a writer nor reads without end.
+TEST_F(KSMainEditWindowDraftTest, AProjectFileThatIsNoFileLeavesTheNewTimeline)
+{
+    const QString id = "0BADC0DE-0000-0000-0000-000000000002";
+    const QString project = KSDraftProjectPath(id);
+    const std::string pipe = (KSDraftFolderPath(id) + "/pipe").toStdString();
+    ASSERT_TRUE(QDir().mkpath(KSDraftFolderPath(id)));
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } cases[] = {
+        {"FIFO", [&] { return mkfifo(project.toLocal8Bit().constData(), 0600) == 0; }},
+        {"link to a FIFO", [&] { return QFile::link(QString::fromStdString(pipe), project); }},
+        {"link to a device", [&] { return QFile::link("/dev/zero", project); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(project);
+        ASSERT_TRUE(c.make());
+        delete window.data();
+        manager = CKSEngineManager::getInstance();
+        window = new CKSMainEditWindow;
+        CKSTimeline* timeline = manager->currentTimeline.data();
+        const QByteArray before = currentSnapshot();
+        EkFifoWatchdog watchdog({project.toStdString(), pipe});
+        window->resumeDraft("Pipe", id);
+        watchdog.done();
+        EXPECT_FALSE(watchdog.blocked());
+        EXPECT_EQ(manager->currentTimeline.data(), timeline);
+        EXPECT_EQ(currentSnapshot(), before);
+        EXPECT_EQ(manager->undoHistory().size(), 1);
+        EXPECT_TRUE(window->findChildren<CKSReminderWidget*>().isEmpty());
+    }
 }
 
 // The title bar shows the draft's name as the user typed it, even one that

@@ -6,6 +6,7 @@
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSWhenShown.h"
+#include "tests/support/EkFifoWatchdog.h"
 #include "tests/support/EkFileSizeLimit.h"
 #include "tests/support/EkTestProcess.h"
 
@@ -28,6 +29,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -216,6 +221,40 @@ TEST_F(KSStartWindowTest, ACopyThatDoesNotFitLeavesNoTile)
         for (QLabel* label : reminder->findChildren<QLabel*>())
             told = told || label->text() == "The draft could not be copied!";
     EXPECT_TRUE(told);
+}
+
+// A draft's own files may be FIFOs or links to one: the home window lists
+// the drafts without waiting on them, and does not copy a draft whose
+// project file is one (the copy would wait, or fill the disk from a device).
+TEST_F(KSStartWindowTest, DraftFilesThatAreNoFilesNeverBlockTheHomeWindow)
+{
+    const QString trip = drafts + "/AAAA0000-0000-0000-0000-000000000002";
+    const QString oldest = drafts + "/AAAA0000-0000-0000-0000-000000000001";
+    const QString pipe = drafts + "/pipe";
+    const std::vector<std::string> fifos = {(trip + "/cover.jpg").toStdString(),
+                                            pipe.toStdString()};
+    ASSERT_TRUE(QFile::remove(trip + "/cover.jpg"));
+    for (const std::string& fifo : fifos)
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << fifo;
+    for (const char* file : {"/cover.jpg", "/project.xml"}) {
+        ASSERT_TRUE(QFile::remove(oldest + file));
+        ASSERT_TRUE(QFile::link(pipe, oldest + file));
+    }
+    const QStringList folders = QDir(drafts).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    EkFifoWatchdog watchdog(fifos);
+
+    start->refreshDraftList();
+    EXPECT_EQ(tileNames(), QStringList({"Trip", "Twin", "Same time", "Oldest"}));
+    triggerMenu(3, 1);
+    EXPECT_EQ(tileNames(), QStringList({"Trip", "Twin", "Same time", "Oldest"}));
+    EXPECT_EQ(QDir(drafts).entryList(QDir::Dirs | QDir::NoDotAndDotDot), folders);
+    bool told = false;
+    for (auto* reminder : start->findChildren<CKSReminderWidget*>())
+        for (QLabel* label : reminder->findChildren<QLabel*>())
+            told = told || label->text() == "The draft could not be copied!";
+    EXPECT_TRUE(told);
+    watchdog.done();
+    EXPECT_FALSE(watchdog.blocked());
 }
 
 // The copy names its own copies of the files the original keeps in its
