@@ -29,6 +29,15 @@ protected:
         return static_cast<CKSVideoClip*>(track->getClipByIndex(unsigned(index)));
     }
 
+    // The clip with a still of its 3 s frame inserted there: that frame as
+    // the preview shows it.
+    QImage frozenAtThreeSeconds()
+    {
+        EXPECT_NE(track->appendClip(path), nullptr);
+        EXPECT_TRUE(track->insertFreezeFrameClip(0, 3 * kSecond));
+        return manager->grabImageFromTimeline(timeline, 3 * kSecond + 200000, 1, 1, 0);
+    }
+
     // The clip's element of the project document without its own
     // attributes: its effects, positioner and attachments.
     std::string lookOf(CKSVideoClip* clip) const
@@ -94,9 +103,7 @@ TEST_F(KSVideoTrackFreezeTest, FreezesTheFrameBetweenTheHalves)
 // frozen frame, as the part after the cut did not.
 TEST_F(KSVideoTrackFreezeTest, SplittingAFreezeClipKeepsBothPartsStill)
 {
-    ASSERT_NE(track->appendClip(path), nullptr);
-    ASSERT_TRUE(track->insertFreezeFrameClip(0, 3 * kSecond));
-    const QImage frozen = manager->grabImageFromTimeline(timeline, 3 * kSecond + 200000, 1, 1, 0);
+    const QImage frozen = frozenAtThreeSeconds();
     ASSERT_FALSE(frozen.isNull());
 
     ASSERT_TRUE(track->splitClip(1, 5 * kSecond));
@@ -114,9 +121,7 @@ TEST_F(KSVideoTrackFreezeTest, SplittingAFreezeClipKeepsBothPartsStill)
 // of the file its trim would reach there, in the middle and at its start.
 TEST_F(KSVideoTrackFreezeTest, FreezingAFreezeClipKeepsItsFrame)
 {
-    ASSERT_NE(track->appendClip(path), nullptr);
-    ASSERT_TRUE(track->insertFreezeFrameClip(0, 3 * kSecond));
-    const QImage frozen = manager->grabImageFromTimeline(timeline, 3 * kSecond + 200000, 1, 1, 0);
+    const QImage frozen = frozenAtThreeSeconds();
     ASSERT_FALSE(frozen.isNull());
 
     ASSERT_TRUE(track->insertFreezeFrameClip(1, 5 * kSecond));
