@@ -447,6 +447,9 @@ void CKSTrackListWidget::moveClipToNewTrackRow(CKSClipWidget* clip, int row, int
         timeline->moveClipToTrackByPosition(src->track(), unsigned(srcIndex), widget->track(),
                                             clip->getInPoint() * 1000, !src->isMainTrack,
                                             src->getTrackType() != Audio, true);
+        // The row left may have closed the gap (the main row does): its
+        // blocks follow its track, as the release no longer knows it.
+        src->rebuildClipWidgets();
         widget->rebuildClipWidgets();
         onRemoveEmptyTrack();
     }

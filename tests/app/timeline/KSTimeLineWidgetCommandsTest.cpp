@@ -80,6 +80,27 @@ protected:
         return effectRow;
     }
 
+    // The main row's blocks stand where its track's clips play, with a
+    // marker at each joint.
+    void expectMainRowFollows(const CKSVideoTrack* main) const
+    {
+        const QList<CKSClipWidget*> blocks = mainRow()->clipWidgets();
+        ASSERT_EQ(blocks.size(), main->clipCount());
+        for (int i = 0; i < blocks.size(); ++i) {
+            SCOPED_TRACE(i);
+            const CKSClip* clip = main->getClipByIndex(unsigned(i));
+            EXPECT_EQ(blocks[i]->getInPoint(), clip->getInPoint() / kMsec);
+            EXPECT_EQ(blocks[i]->getOutPoint(), clip->getOutPoint() / kMsec);
+        }
+        const QList<CKSClipWidget*> markers = mainRow()->transitionWidgets();
+        ASSERT_EQ(markers.size(), blocks.size() - 1);
+        for (int i = 0; i < markers.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_LT(markers[i]->getInPoint(), blocks[i]->getOutPoint());
+            EXPECT_GT(markers[i]->getOutPoint(), blocks[i]->getOutPoint());
+        }
+    }
+
     QByteArray projectXml() const { return manager->writeProjectXml(timeline, 0, {}, {}); }
 
     int firstStep = 0;
@@ -957,17 +978,42 @@ TEST_F(KSTimeLineWidgetCommandsTest, MainClipsDroppedBelowTheRowsLeaveTheMainRow
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-        const QList<CKSClipWidget*> blocks = mainRow()->clipWidgets();
-        ASSERT_EQ(blocks.size(), main->clipCount());
-        for (int i = 0; i < blocks.size(); ++i) {
-            SCOPED_TRACE(i);
-            const CKSClip* clip = main->getClipByIndex(unsigned(i));
-            EXPECT_EQ(blocks[i]->getInPoint(), clip->getInPoint() / kMsec);
-            EXPECT_EQ(blocks[i]->getOutPoint(), clip->getOutPoint() / kMsec);
-        }
+        expectMainRowFollows(main);
     }
     EXPECT_EQ(main->clipCount(), 2) << "both clips left the main track";
     EXPECT_EQ(timeline->videoTrackCount(), 3) << "into one row above the main row";
+}
+
+// A main-track clip dragged off the rows, down or up, gets a row of its own;
+// the main row closes the gap it leaves, and its blocks and the markers
+// between them stand where its clips now play.
+TEST_F(KSTimeLineWidgetCommandsTest, MainClipsGivenANewRowLeaveTheMainRowInStep)
+{
+    showMainTrack({4000, 3000, 3000, 4000});
+    fitRulerToContent();
+    CKSTrackListWidget* list = panel->trackListWidget();
+    CKSVideoTrack* main = timeline->getVideoTrackByIndex(1);
+    const struct {
+        int index;
+        int towards; // +1: the empty row under the rows; -1: the one over them.
+    } drags[] = {{1, +1}, {0, -1}};
+    for (const auto& d : drags) {
+        SCOPED_TRACE(d.towards);
+        const int rows = list->count();
+        CKSClipWidget* dragged = mainRow()->clipWidgetAt(d.index);
+        select(dragged);
+        const QPoint from = dragged->geometry().center();
+        const int emptyRow = d.towards > 0 ? list->rowOfTrack(mainRow()) + 1 : 0;
+        const QRect target = list->visualItemRect(list->item(emptyRow));
+        const QPoint to(from.x(), mainRow()->mapFrom(list->viewport(), target.center()).y());
+        KSDrag(mainRow(), from, to);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(list->count(), rows + 1) << "the clip has a new row";
+
+        expectMainRowFollows(main);
+    }
+    EXPECT_EQ(main->clipCount(), 2);
 }
 
 } // namespace
