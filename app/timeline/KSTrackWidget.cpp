@@ -59,6 +59,10 @@ QString mediaLabel(const CKSClip* clip)
 constexpr double kTrackFrameMsec = 33.333333333333336;
 // A clip widget begins with its left handle, this far before its in point.
 constexpr int kTrackHandle = 10;
+// The farthest an x goes either way. A time far off the timeline (the start
+// of a transition longer than days) lands there: an int holds no more, and
+// handles and widths are still added to the x.
+constexpr double kFarthestX = 1 << 30;
 
 int desktopWidth()
 {
@@ -211,7 +215,8 @@ int64_t CKSTrackWidget::xToTime(int x) const
 
 int CKSTrackWidget::timeToX(int64_t msec) const
 {
-    return int(std::round(msec * s_pixPerMsec - s_scrollValue) + 140);
+    const double x = std::round(msec * s_pixPerMsec - s_scrollValue) + 140;
+    return int(std::clamp(x, -kFarthestX, kFarthestX));
 }
 
 int CKSTrackWidget::clipXFor(int64_t inMsec) const

@@ -7,12 +7,15 @@
 #include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
+#include "app/timeline/KSVideoTransition.h"
 #include "tests/app/timeline/KSTrackWidgetFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <limits>
 
 namespace {
 
@@ -72,6 +75,23 @@ TEST_F(KSTrackWidgetTest, MainRowMarksItsCuts)
     }
     row->isSelected = true;
     KSSaveLook(row, "row_main_cuts");
+}
+
+// A transition as long as a duration can be starts far before the row: its
+// marker lies off the left end, placed and laid out again, not wrapped round
+// to the far right.
+TEST_F(KSTrackWidgetTest, AnEndlessTransitionsMarkerLiesOffTheLeftEnd)
+{
+    CKSTrackWidget* row = mainRowWithClips({2000, 2000});
+    CKSVideoTransition* fade = mainTrack->setBuiltinTransition(0, "Fade");
+    ASSERT_NE(fade, nullptr);
+    fade->setDuration(std::numeric_limits<int64_t>::max(), fade->getDurationMode());
+    row->rebuildClipWidgets();
+    ASSERT_EQ(row->transitionWidgets().size(), 1);
+    const CKSClipWidget* marker = row->transitionWidgets().first();
+    EXPECT_LT(marker->x(), -row->width());
+    row->relayoutTransitionWidgets();
+    EXPECT_LT(marker->x(), -row->width());
 }
 
 // Selecting a clip hides the markers on its cuts until the next selection;
