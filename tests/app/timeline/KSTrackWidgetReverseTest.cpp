@@ -189,7 +189,9 @@ TEST_F(KSTrackWidgetReverseTest, UndoAndRedoKeepTheOneReversedCopy)
     // rebuilds them.
     const auto reverseAfter = [&](QString (CKSEngineManager::*step)()) {
         delete row.data();
-        EXPECT_FALSE((manager->*step)().isEmpty());
+        // Through std::invoke: gcc 12 with -fsanitize=address,vptr at -O1
+        // reports a stack underflow on `(manager->*step)()` in this lambda.
+        EXPECT_FALSE(std::invoke(step, manager).isEmpty());
         mainTrack = timeline->getVideoTrackByIndex(1);
         row = addRow(Main, mainTrack);
         row->rebuildClipWidgets();
