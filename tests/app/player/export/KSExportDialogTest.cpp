@@ -260,9 +260,14 @@ TEST_F(KSExportDialogTest, ProgressShowsThePercentAndTheRemainingTimeAtThePaceSo
     EXPECT_EQ(form().label_fullName->text(), "long.mp4");
     EXPECT_EQ(form().label_remains->text(), "00:00:30");
 
-    // Within the first half second the first guess stays.
+    // Within the first half second the first guess stays. The dialog's clock
+    // started after the test's: while the test's reads under half a second,
+    // so did the dialog's. A loaded machine (a sanitizer build) may spend
+    // that half second starting the export.
     dialog->onCompileProgress(20);
-    EXPECT_EQ(form().label_remains->text(), "00:00:30");
+    if (sinceBeforeTheStart.elapsed() < 500) {
+        EXPECT_EQ(form().label_remains->text(), "00:00:30");
+    }
 
     // 10 % and then 40 % after t seconds leave 9 t and then 1.5 t: the pace
     // of the whole run so far, not of its first half second.
