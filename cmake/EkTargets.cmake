@@ -217,7 +217,23 @@ function(ek_test name)
     if(NOT deferred)
         set_directory_properties(PROPERTIES EK_TEST_COSTS_DEFERRED ON)
         cmake_language(DEFER CALL ek_apply_test_costs)
+        cmake_language(DEFER CALL ek_apply_test_environment)
     endif()
+endfunction()
+
+# ek_apply_test_environment(): the sanitizer's environment (EK_TEST_ENVIRONMENT)
+# for the tests add_test made in the current folder, as ek_test gives it to
+# its cases: the programs these tests start (the editor under its scripts, the
+# fuzz replays) read their sanitizer's options from it. Call it once the
+# folder's tests are added.
+function(ek_apply_test_environment)
+    if(NOT EK_TEST_ENVIRONMENT)
+        return()
+    endif()
+    get_directory_property(tests TESTS)
+    foreach(test IN LISTS tests)
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${EK_TEST_ENVIRONMENT}")
+    endforeach()
 endfunction()
 
 # ek_benchmark(<name> SOURCES ... LIBS ...): built in CI, run by hand. Name

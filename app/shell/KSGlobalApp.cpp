@@ -1,5 +1,6 @@
 #include "app/shell/KSGlobalApp.h"
 
+#include "engine/core/thread/EkThreadSanitizer.h"
 #include "engine/render/opengl/EkGlDriverLock.h"
 
 #include <QOpenGLWidget>
@@ -43,6 +44,11 @@ CKSGlobalApp::CKSGlobalApp(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool CKSGlobalApp::notify(QObject* receiver, QEvent* event)
 {
+    // An event the engine posts from its own threads reaches this override
+    // before its receiver; the engine announces each such hand-over on the
+    // event itself, and the race detector must see it taken up before the
+    // first read here, not only later in the receiver.
+    EkThreadSanitizerAcquire(event);
     const QEvent::Type type = event->type();
     if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) &&
         isMainWindowHandle(receiver))

@@ -1,7 +1,10 @@
 // The editor's application object repaints a window that holds an OpenGL
 // widget under the engine's GL driver lock: the toolkit composes such a
 // window with GL on the engine's display. Other windows repaint without it.
+// The engine's threads report to the GUI through it too.
 #include "app/shell/KSGlobalApp.h"
+#include "engine/core/kernel/EkEvent.h"
+#include "engine/core/kernel/EkPlatformEventHandler.h"
 #include "engine/render/opengl/EkGlDriverLock.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 
@@ -12,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -63,6 +69,46 @@ TEST(KSGlobalApp, AWindowWithAnOpenGLWidgetRepaintsUnderTheDriverLock)
         EXPECT_EQ(probe->lockHeld, withOpenGLWidget)
             << "with an OpenGL widget: " << withOpenGLWidget;
     }
+}
+
+// Notes the engine events the bridge delivers, in order.
+class CEventRecorder : public CEkPlatformEventHandler {
+public:
+    std::vector<int> types;
+    std::atomic<int> delivered{0};
+
+    void onEvent(CEkEvent* event) override
+    {
+        types.push_back(event->type());
+        ++delivered;
+    }
+};
+
+// The engine's threads report to the GUI through toolkit events that pass
+// through the application object first. Built with ThreadSanitizer, this
+// also checks that the detector sees them handed over to it there.
+TEST(KSGlobalApp, EngineEventsPostedFromAnotherThreadReachTheGuiThread)
+{
+    KSShellApplication();
+    ASSERT_TRUE(EkEnsureQtEventHandler());
+    CEventRecorder recorder;
+    constexpr int kEvents = 20;
+    std::atomic<bool> stop{false};
+    std::thread poster([&] {
+        // One at a time, each after the one before has arrived: every event
+        // comes in a toolkit event of its own.
+        for (int i = 0; i < kEvents && !stop; ++i) {
+            CEkPlatformEventHandler::postEvent(&recorder, new CEkEvent(uint16_t(2000 + i)));
+            while (recorder.delivered < i + 1 && !stop)
+                std::this_thread::yield();
+        }
+    });
+    const bool allArrived = QTest::qWaitFor([&] { return recorder.delivered == kEvents; }, 20000);
+    stop = true;
+    poster.join();
+    ASSERT_TRUE(allArrived);
+    for (int i = 0; i < kEvents; ++i)
+        EXPECT_EQ(recorder.types[size_t(i)], 2000 + i);
 }
 
 } // namespace

@@ -4,23 +4,25 @@
 // which slots were reached and which steps were noted. Engine and network
 // threads log too, into the same handler and at any moment, so the capture
 // and its end are guarded: lines never land in a capture being destroyed.
-#include <QMutex>
-#include <QMutexLocker>
+// The guard is a standard mutex: ThreadSanitizer sees its hand-overs even
+// when threads contend for it, which it cannot for the toolkit's mutex.
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
+
+#include <mutex>
 
 class KSCapturedLog {
 public:
     KSCapturedLog()
     {
-        QMutexLocker locker(&mutex());
+        const std::lock_guard<std::mutex> locker(mutex());
         current() = this;
         previous() = qInstallMessageHandler(&KSCapturedLog::capture);
     }
     ~KSCapturedLog()
     {
-        QMutexLocker locker(&mutex());
+        const std::lock_guard<std::mutex> locker(mutex());
         qInstallMessageHandler(previous());
         current() = nullptr;
     }
@@ -31,7 +33,7 @@ public:
     // Lines holding the text.
     int count(const QString& text) const
     {
-        QMutexLocker locker(&mutex());
+        const std::lock_guard<std::mutex> locker(mutex());
         int found = 0;
         for (const QString& line : lines)
             found += line.contains(text) ? 1 : 0;
@@ -42,9 +44,9 @@ public:
     QStringList lines;
 
 private:
-    static QMutex& mutex()
+    static std::mutex& mutex()
     {
-        static QMutex lock;
+        static std::mutex lock;
         return lock;
     }
     static KSCapturedLog*& current()
@@ -59,7 +61,7 @@ private:
     }
     static void capture(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        QMutexLocker locker(&mutex());
+        const std::lock_guard<std::mutex> locker(mutex());
         if (current())
             current()->lines << text;
         else if (previous())
