@@ -7,11 +7,6 @@ namespace {
 
 const CEkChar kNoText[1] = {};
 
-bool unitMatches(CEkChar a, CEkChar b, CaseSensitivity cs)
-{
-    return cs == CaseSensitive ? a == b : EkFoldCase(a.unicode()) == EkFoldCase(b.unicode());
-}
-
 } // namespace
 
 const CEkChar* CEkStringRef::unicode() const
@@ -88,12 +83,12 @@ int CEkStringRef::indexOf(CEkChar ch, int from, CaseSensitivity cs) const
 
 bool CEkStringRef::startsWith(CEkChar ch, CaseSensitivity cs) const
 {
-    return m_size > 0 && unitMatches(unicode()[0], ch, cs);
+    return m_size > 0 && EkUnitsMatch(unicode()[0], ch, cs);
 }
 
 bool CEkStringRef::endsWith(CEkChar ch, CaseSensitivity cs) const
 {
-    return m_size > 0 && unitMatches(unicode()[m_size - 1], ch, cs);
+    return m_size > 0 && EkUnitsMatch(unicode()[m_size - 1], ch, cs);
 }
 
 bool CEkStringRef::startsWith(CEkLatin1String needle, CaseSensitivity cs) const

@@ -333,11 +333,6 @@ const CEkChar* bufferOrAbsent(const CEkString& string)
     return string.isNull() ? nullptr : string.constData();
 }
 
-bool unitMatches(CEkChar a, CEkChar b, CaseSensitivity cs)
-{
-    return cs == CaseSensitive ? a == b : EkFoldCase(a.unicode()) == EkFoldCase(b.unicode());
-}
-
 } // namespace
 
 int CEkString::indexOf(const CEkString& needle, int from, CaseSensitivity cs) const
@@ -382,12 +377,12 @@ bool CEkString::endsWith(const CEkString& needle, CaseSensitivity cs) const
 
 bool CEkString::startsWith(CEkChar ch, CaseSensitivity cs) const
 {
-    return d->size > 0 && unitMatches(units()[0], ch, cs);
+    return d->size > 0 && EkUnitsMatch(units()[0], ch, cs);
 }
 
 bool CEkString::endsWith(CEkChar ch, CaseSensitivity cs) const
 {
-    return d->size > 0 && unitMatches(units()[d->size - 1], ch, cs);
+    return d->size > 0 && EkUnitsMatch(units()[d->size - 1], ch, cs);
 }
 
 bool CEkString::startsWith(CEkLatin1String needle, CaseSensitivity cs) const

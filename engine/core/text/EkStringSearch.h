@@ -20,6 +20,12 @@ int EkFindStringBoyerMoore(const CEkChar* haystack, int length, int from, const 
 void EkBuildSkipTable(const CEkChar* needle, int needleLength, uint8_t* skipTable,
                       CaseSensitivity cs);
 
+// Whether two units are equal, folding case unless `cs` is CaseSensitive.
+inline bool EkUnitsMatch(CEkChar a, CEkChar b, CaseSensitivity cs)
+{
+    return cs == CaseSensitive ? a == b : EkFoldCase(a.unicode()) == EkFoldCase(b.unicode());
+}
+
 // Differences of the first unequal pair (first minus second); callers test
 // only the sign.
 int EkCompareUtf16(const CEkChar* a, const CEkChar* b, int length);
