@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/kernel/EkHugePagePool.h"
 #include "engine/project/EkClipCallback.h"
 #include "engine/project/EkProjObject.h"
 #include "engine/project/EkProjVolumeGain.h"
@@ -26,6 +27,11 @@ struct SEkSpeedCurveData;
 class CEkProjClip : public CEkProjObject, public SEkClipCallback {
 public:
     enum ClipType { VideoClip = 0, AudioClip = 1 };
+
+    // Clips come from the huge-page pool: describing a long track to the
+    // engine walks them all.
+    static void* operator new(size_t size) { return EkHugePagePoolAllocate(size); }
+    static void operator delete(void* block, size_t size) { EkHugePagePoolFree(block, size); }
 
     void detach(IEkProjectContext* context) override;
     // Stores the path (the video clip also reads the file information and

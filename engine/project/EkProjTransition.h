@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/kernel/EkHugePagePool.h"
 #include "engine/project/EkTransitionCallback.h"
 #include "engine/project/effects/EkProjAppFx.h"
 
@@ -15,6 +16,12 @@ class IEkVideoTransitionAssetPackage;
 class CEkProjTransition : public CEkProjAppFx, public SEkTransitionCallback {
 public:
     enum Kind { VideoKind = 0, AudioKind = 1 };
+
+    // Transitions come from the huge-page pool: describing a long track to
+    // the engine walks them with its clips.
+    static void* operator new(size_t size) { return EkHugePagePoolAllocate(size); }
+    static void operator delete(void* block, size_t size) { EkHugePagePoolFree(block, size); }
+
     static constexpr int64_t MinDuration = 250000;
 
     void detach(IEkProjectContext* context) override;
