@@ -52,6 +52,33 @@ def apply(rows, features):
     return features @ rows[:, :-1].T + rows[:, -1]
 
 
+def _row_sums(rows_of, count, chunk=4096):
+    """np.add.reduce over axis 0 of the float64 rows rows_of(start, stop)
+    (count in all), summed in order as numpy sums them, holding one chunk
+    of them at a time."""
+    total = None
+    for start in range(0, count, chunk):
+        block = rows_of(start, min(start + chunk, count))
+        if total is not None:
+            block = np.concatenate([total[None], block])
+        total = np.add.reduce(block, axis=0)
+    return total
+
+
+def column_mean_and_std(features):
+    """features.mean(0) and features.std(0) worked out in float64, as numpy
+    works them out, without a float64 copy of all the features at once:
+    the features of the hidden-layer fits are hundreds of megabytes, and
+    every large copy is memory the system must hand out and zero."""
+    count = len(features)
+    mean = _row_sums(lambda a, b: features[a:b].astype(np.float64), count) / count
+
+    def squares(a, b):
+        centred = features[a:b] - mean
+        return np.multiply(centred, centred, out=centred)
+    return mean, np.sqrt(_row_sums(squares, count) / count)
+
+
 class GrowingRows:
     """Rows appended block by block into one array with room to spare, so
     that all rows so far are one array without copying them all again at
@@ -62,15 +89,23 @@ class GrowingRows:
         self.count = 0
 
     def append(self, block):
-        end = self.count + len(block)
+        self.extend(len(block), block.shape[1:], block.dtype)[:] = block
+
+    def extend(self, count, shape, dtype):
+        """`count` new rows (of `shape` and `dtype`, as the rows before) to
+        write into."""
+        end = self.count + count
         if self._data is None or end > len(self._data):
-            room = 0 if self._data is None else 3 * len(self._data) // 2
-            grown = np.empty((max(end, room),) + block.shape[1:], block.dtype)
+            # Room for half as many again from the first block on: pages of
+            # rows not yet written cost nothing, and the detector's rounds
+            # of hard negatives then add theirs without a copy of all before.
+            room = 3 * (end if self._data is None else len(self._data)) // 2
+            grown = np.empty((max(end, room),) + tuple(shape), dtype)
             if self._data is not None:
                 grown[:self.count] = self.rows()
             self._data = grown
-        self._data[self.count:end] = block
-        self.count = end
+        start, self.count = self.count, end
+        return self._data[start:end]
 
     def rows(self):
         return self._data[:self.count]
@@ -89,8 +124,8 @@ class HiddenLayerLogistic:
 
     def __init__(self, features, units, outputs, rng):
         self.rng = rng
-        self.mean = features.mean(0, dtype=np.float64).astype(np.float32)
-        self.std = (features.std(0, dtype=np.float64) + 1e-3).astype(np.float32)
+        mean, std = column_mean_and_std(features)
+        self.mean, self.std = mean.astype(np.float32), (std + 1e-3).astype(np.float32)
         self.x, self.column, self.labels = GrowingRows(), GrowingRows(), GrowingRows()
         inputs = features.shape[1]
         self.params = [rng.normal(0, np.sqrt(2.0 / inputs), (units, inputs)).astype(np.float32),
@@ -114,7 +149,12 @@ class HiddenLayerLogistic:
                 picked.sum(0)]
 
     def add(self, features, column, labels):
-        self.x.append((features - self.mean) / self.std)
+        # Standardised straight into the kept rows, not through a copy of
+        # hundreds of megabytes.
+        rows = self.x.extend(len(features), features.shape[1:],
+                             np.result_type(features, self.mean))
+        np.subtract(features, self.mean, out=rows)
+        rows /= self.std
         self.column.append(column)
         self.labels.append(labels)
 
@@ -153,9 +193,9 @@ class HiddenLayerRegression:
 
     def __init__(self, features, targets, units, rng):
         self.rng = rng
-        self.mean = features.mean(0, dtype=np.float64).astype(np.float32)
-        self.std = (features.std(0, dtype=np.float64) + 1e-3).astype(np.float32)
-        self.x = ((features - self.mean) / self.std).astype(np.float32)
+        mean, std = column_mean_and_std(features)
+        self.mean, self.std = mean.astype(np.float32), (std + 1e-3).astype(np.float32)
+        self.x = ((features - self.mean) / self.std).astype(np.float32, copy=False)
         self.spread = np.float32(targets.std())
         self.y = (targets / self.spread).astype(np.float32)
         inputs, outputs = features.shape[1], targets.shape[1]

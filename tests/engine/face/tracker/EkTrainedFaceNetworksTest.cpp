@@ -340,6 +340,10 @@ TEST(EkTrainedFaceNetworks, LandmarksBeatTheMeanShapeThreefoldFindTheNoseTipAndT
         EXPECT_LE(noseNinetieth, 0.03);
         if (c.centred) {
             // Pitch, yaw and roll: mean absolute errors in degrees.
+            const char* angleNames[] = {"pitch", "yaw", "roll"};
+            for (size_t k = 0; k < 3; ++k)
+                RecordProperty(std::string(c.network) + " " + angleNames[k] + " error",
+                               std::to_string(angleError[k]));
             for (double e : angleError)
                 EXPECT_LE(e, 8.0);
             EXPECT_GT(confidence, 0.8);
