@@ -257,8 +257,40 @@ TEST(EkJsonParserTest, OffsetsBeyondTwentySevenBitsAreTooLarge)
     EXPECT_EQ(block.error.error, EkJsonErrorTooLarge);
 }
 
+// Whether a key in the container or below holds a surrogate without its
+// partner: UTF-8 cannot carry one, so the writer puts '?' in its place.
+bool holdsUnpairedSurrogateKey(const Base* container)
+{
+    for (int i = 0; i < container->length(); ++i) {
+        Value value{container->tableAt(i)};
+        if (container->isObject()) {
+            const Entry* entry = static_cast<const Object*>(container)->entryAt(i);
+            const Text key = entry->key();
+            for (int u = 0; u < key.length; ++u) {
+                const unsigned unit = key.unit(u);
+                const bool high = unit >= 0xD800 && unit < 0xDC00;
+                const bool low = unit >= 0xDC00 && unit < 0xE000;
+                const bool pairedHigh = high && u + 1 < key.length && key.unit(u + 1) >= 0xDC00 &&
+                                        key.unit(u + 1) < 0xE000;
+                if (pairedHigh)
+                    ++u;
+                else if (high || low)
+                    return true;
+            }
+            value = entry->value();
+        }
+        if ((value.type() == ArrayValue || value.type() == ObjectValue) &&
+            holdsUnpairedSurrogateKey(
+                reinterpret_cast<const Base*>(container->start() + value.offset())))
+            return true;
+    }
+    return false;
+}
+
 // Byte-flipped, truncated and spliced documents: the parser either rejects
-// them or accepts text that then writes and re-parses to the same form.
+// them or accepts text that then writes and re-parses to the same form. A
+// key with an unpaired surrogate comes back with '?' in its place and may
+// then sort elsewhere: its form is fixed from the second writing on.
 TEST(EkJsonParserTest, CorruptedCorpusNeverCrashesOrHangs)
 {
     std::mt19937 random(20261213);
@@ -284,9 +316,14 @@ TEST(EkJsonParserTest, CorruptedCorpusNeverCrashesOrHangs)
                 case 2:
                     text.resize(at);
                     break;
-                default:
-                    text.insert(at, text.substr(random() % text.size(), random() % 16));
+                default: {
+                    // Drawn one by one, so that every compiler splices the
+                    // same: the order of a call's arguments is its choice.
+                    const size_t length = random() % 16;
+                    const size_t from = random() % text.size();
+                    text.insert(at, text.substr(from, length));
                     break;
+                }
                 }
             }
             EkParsedBlock block(text);
@@ -299,7 +336,14 @@ TEST(EkJsonParserTest, CorruptedCorpusNeverCrashesOrHangs)
             const std::string written = block.write(true);
             EkParsedBlock again(written);
             ASSERT_NE(again.d, nullptr) << written;
-            EXPECT_EQ(again.write(true), written);
+            if (holdsUnpairedSurrogateKey(block.root())) {
+                const std::string settled = again.write(true);
+                EXPECT_EQ(settled.size(), written.size());
+                EXPECT_EQ(EkParsedBlock(settled).write(true), settled);
+            }
+            else {
+                EXPECT_EQ(again.write(true), written);
+            }
         }
     }
     EXPECT_GT(accepted, 0);
