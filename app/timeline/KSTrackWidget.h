@@ -235,6 +235,7 @@ private:
     void carryIntoRow(CKSClipWidget* clip, CKSTrackWidget* row);
     void swapOnMainRow(CKSTrackWidget* dest, int x);
     CKSClipWidget* otherClipWidgetAtX(int x, const CKSClipWidget* except) const;
+    bool dropIsRefused(CKSClipWidget* clip) const;
     void releaseDraggedClip(CKSClipWidget* clip);
     void endDragDisplayIfFull(CKSClipWidget* clip);
     void showInsertLine(CKSClipWidget* clip, CKSTrackWidget* row, InsertPosLineRegion side,

@@ -538,6 +538,22 @@ void CKSTrackWidget::syncCarriedObjects(int64_t shiftMsec)
     }
 }
 
+bool CKSTrackWidget::dropIsRefused(CKSClipWidget* c) const
+{
+    // The release's own choices, made before it commits: another row that
+    // cannot place the clip and offers no new row keeps the model as it is.
+    CKSTrackWidget* dest = c->trackWidget();
+    if (!dest || dest == this)
+        return false;
+    if (isSpeechCaption(c))
+        return true;
+    if (insertLineTrack2)
+        return false;
+    const int64_t at =
+        dest->isMainTrack ? c->getInPoint() + 1 : std::max<int64_t>(dest->xToTime(c->x()), 0);
+    return !dest->canPlaceClip(at, c);
+}
+
 void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
 {
     const int64_t length = lengthOf(c);
@@ -666,7 +682,9 @@ void CKSTrackWidget::mouseReleaseEvent(QMouseEvent* event)
                 else if (isAudio(c))
                     emit row->addTrackUpBottomNullTrack(c, true);
             }
-            else if (row) {
+            else if (row && !dropIsRefused(c)) {
+                // A refused drop changes nothing: the row the clip left,
+                // empty while it is carried, stays to build it again.
                 emit row->removeEmptyTrack();
             }
         }

@@ -3,6 +3,7 @@
 #include "app/shell/project/KSMissingMedia.h"
 #include "app/timeline/KSAudioTrack.h"
 #include "app/timeline/KSMainTrackAudioSwitch.h"
+#include "app/timeline/KSTimelineFilter.h"
 #include "tests/app/timeline/KSTrackWidgetFixture.h"
 
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -522,5 +524,83 @@ TEST_F(KSTrackListWidgetTest, AClipDraggedOntoTheTopEmptyRowMakesNoSixthOverlayR
         EXPECT_EQ(list->trackAt(1)->clipWidgets().size(), 2);
         EXPECT_EQ(manager->undoHistory().size(), steps) << "a refused move records no step";
     }
+}
+
+// Drops another row refuses with no new row offered. Rows: a filter's
+// effect row, an overlay row of one caption, the main row.
+class KSTrackListWidgetRefusedDropTest : public KSTrackListWidgetTest {
+protected:
+    void SetUp() override
+    {
+        KSTrackListWidgetTest::SetUp();
+        manager->startHistoryAt("empty");
+        timeline->addBuiltinTimelineVideoFx(2000 * kMsec, 3000 * kMsec, "Tint")->uiIndex = 1;
+        videoTrackWithClips(3, {8000});
+        CKSVideoTrack* overlay = videoTrackWithClips(2, {});
+        auto* carrier = static_cast<CKSVideoClip*>(
+            overlay->addClip(":/default_transparent.png", 0, 0, 2000 * kMsec));
+        ASSERT_NE(carrier, nullptr);
+        carrier->carrierType = CKSVideoClip::CarriesCaption;
+        ASSERT_NE(overlay->addCaption("over", 0, 2000 * kMsec), nullptr);
+        list->reloadFromTimeline(timeline);
+        manager->saveCurrentOperator("rows");
+        ASSERT_EQ(rowKinds(), (std::vector<int>{TopNull, Effect, Video, Main, BottomNull}));
+    }
+    // Each row shown: its kind and the times of its clip widgets.
+    std::string rowsShown() const
+    {
+        std::string rows;
+        for (int row = 0; row < list->count(); ++row) {
+            rows += std::to_string(list->trackAt(row)->getTrackType()) + "[";
+            for (const CKSClipWidget* clip : list->trackAt(row)->clipWidgets())
+                rows += std::to_string(clip->getInPoint()) + "-" +
+                        std::to_string(clip->getOutPoint()) + " ";
+            rows += "] ";
+        }
+        return rows;
+    }
+    QByteArray projectXml() const
+    {
+        return manager->writeProjectXml(manager->currentTimeline.data(), 0, {}, {});
+    }
+    // Drags the only clip of one row straight onto another row: nothing
+    // changes, and the rows stay so after undo, redo and a reload.
+    void dropRefused(int fromRow, int ontoRow)
+    {
+        const std::string before = rowsShown();
+        const QByteArray project = projectXml();
+        const int steps = manager->undoHistory().size();
+        CKSTrackWidget* from = list->trackAt(fromRow);
+        CKSTrackWidget* onto = list->trackAt(ontoRow);
+        ASSERT_EQ(from->clipWidgets().size(), 1);
+        const QPoint press = from->clipWidgets().first()->geometry().center();
+        KSDrag(from, press,
+               from->mapFromGlobal(onto->mapToGlobal(QPoint(press.x(), onto->height() / 2))));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(rowsShown(), before);
+        EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 1);
+        EXPECT_TRUE(projectXml() == project) << "the document changed";
+        EXPECT_EQ(manager->undoHistory().size(), steps) << "a refused move records no step";
+        list->undo();
+        EXPECT_EQ(rowKinds(), (std::vector<int>{TopNull, Main, BottomNull}));
+        list->redo();
+        EXPECT_EQ(rowsShown(), before);
+        EXPECT_TRUE(projectXml() == project) << "the redone document differs";
+        list->reloadFromTimeline(manager->currentTimeline.data());
+        EXPECT_EQ(rowsShown(), before);
+    }
+};
+
+// The row the clip left, emptied while it was carried, stays: it builds
+// the clip again where it was.
+TEST_F(KSTrackListWidgetRefusedDropTest, AFilterDroppedOnAnOverlayRowGoesBack)
+{
+    dropRefused(1, 2);
+}
+
+TEST_F(KSTrackListWidgetRefusedDropTest, AnOverlayCaptionDroppedOnAnEffectRowGoesBack)
+{
+    dropRefused(2, 1);
 }
 } // namespace
