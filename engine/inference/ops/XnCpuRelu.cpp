@@ -128,7 +128,10 @@ CXnCpuPRelu::CXnCpuPRelu(CXnBackend* backend, const xn::XnPReluParams* params, i
     const auto* slopes = params->slopes();
     const int32_t listed = slopes ? int32_t(std::min<uint32_t>(slopes->size(), INT32_MAX)) : 0;
     const int32_t count = std::min(std::max(params->slope_count(), 0), listed);
-    m_slopeLength = XnRoundUp4(std::max({params->slope_count(), channels, 1}));
+    // The buffer covers the channels that run and the slopes the op lists; a
+    // count past both would only add zeros that nothing reads, and a damaged
+    // model's count must not size the buffer (gigabytes, or an overflow).
+    m_slopeLength = XnRoundUp4(std::max({count, channels, 1}));
     m_slopes.reset(static_cast<float*>(
         XnAlignedAlloc(uint64_t(m_slopeLength) * sizeof(float), kXnMemoryAlignment)));
     if (!m_slopes) {

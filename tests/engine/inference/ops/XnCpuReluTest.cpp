@@ -60,6 +60,10 @@ emit_cases([
     # A count below the channels: the channels past it get slope 0 too.
     element_case(49, x8, prelu(x8, six[:3]), packed=True,
                  params=Table('XnPReluParams', slope_count=3, slopes=six), label='low count'),
+    # A damaged count far past the list and the channels sizes nothing.
+    element_case(49, x8, prelu(x8, six), packed=True,
+                 params=Table('XnPReluParams', slope_count=2**31 - 1, slopes=six),
+                 label='huge count'),
 ])
 )");
     XnExpectCasesPass(cases);
