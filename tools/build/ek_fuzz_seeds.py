@@ -253,6 +253,41 @@ SEEDS = {
         'broken': b'(a,b)(1)(,)(1,2,3)(4,5)(6,7',
         'extremes': b'(nan,1)(0,1)(0,1)(inf,2)(1,2)(1,2)(1e308,0)(-1e308,0)(0,0)(1e-30,1e30)',
     },
+    # Draft documents; their media are missing, so the clips stand in.
+    'project_reader': {
+        'empty': b'<?xml version="1.0"?><KSProject version="9" rulerDuration="5"><footages/>'
+                 b'</KSProject>',
+        'one-clip': b'<KSProject version="1.0.0" rulerDuration="3"><timeline resWidth="640" '
+                    b'resHeight="360" fps="30/1" sampleRate="44100"><videoTracks><videoTrack '
+                    b'uiIndex="4"><videos><video path="/nowhere/a.mp4" avfileType="0" trimIn="0" '
+                    b'trimOut="1000000" inPoint="0"/></videos></videoTrack></videoTracks>'
+                    b'</timeline></KSProject>',
+        'tracks': b'<KSProject rulerDuration="9"><footages><footage path="/nowhere/a.mp4"/>'
+                  b'</footages><audioFootages><footage path="/nowhere/b.wav"/></audioFootages>'
+                  b'<timeline resWidth="1280" resHeight="720" fps="25/1"><videoTracks>'
+                  b'<videoTrack volume="0.5" opacity="0.8"><videos><video path="/nowhere/a.mp4" '
+                  b'avfileType="0" trimIn="0" trimOut="2000000" inPoint="0" speed="2" '
+                  b'fadeInDuration="1000"><videoFxs><videoFx name="Blur" type="0" '
+                  b'isRegional="true" startROI="0,0,1,1"><fxParams><fxParam type="float" '
+                  b'key="Radius" value="3"/><fxParam type="bool" key="x" value="yes"/>'
+                  b'</fxParams></videoFx></videoFxs></video><video path="/nowhere/c.png" '
+                  b'avfileType="2" trimIn="0" trimOut="1000000" inPoint="2000000"/></videos>'
+                  b'<transitions><transition index="0" name="Fade" duration="500000"/>'
+                  b'</transitions></videoTrack></videoTracks><audioTracks><audioTrack '
+                  b'volume="1"><audios><audio path="/nowhere/b.wav" trimIn="0" trimOut="3000000" '
+                  b'inPoint="0"><audioFxs><audioFx name="Echo"/></audioFxs></audio></audios>'
+                  b'</audioTrack></audioTracks><timelineVideoFxs><timelineVideoFx name="Blur" '
+                  b'inPoint="0" duration="1000000"/></timelineVideoFxs><trackCaptions><caption '
+                  b'text="hi" inPoint="0" duration="1000000" font="Sans" color="#ff0000" '
+                  b'scale="1" rotation="10"/></trackCaptions><trackStickers><sticker '
+                  b'inPoint="0" duration="1000000"/></trackStickers></timeline></KSProject>',
+        'damaged': b'<KSProject rulerDuration="soon"><future/><timeline resWidth="-1" '
+                   b'resHeight="99999999" fps="0/0" sampleRate="-5"><videoTracks><videoTrack '
+                   b'volume="loud"><videos><video path="" avfileType="7" trimIn="9" trimOut="1" '
+                   b'inPoint="x"><hologram/></video></videos><transitions><transition '
+                   b'index="99" duration="-1"/></transitions></videoTrack></videoTracks>'
+                   b'</timeline>',
+    },
     'xml_fragment': {
         'tag': b'item\n<list><itemize/><item id="1" name=\'x\'/></list>',
         'prefix': b'textTrack\n<textTrackStyle a="1"/><textTrack id="2" >',
@@ -470,6 +505,36 @@ SEEDS['model_buffer']['huge-input'] = bytes.fromhex(
     '000000000000060000007061636b65640000010000000100000008000800000007000800000000000002100018'
     '000000070008000c00100014001000000000000015300000000c0000001400000022000000040000006461746100'
     '000000010000000000000000000a000c000800000007000a0000000000000004000000020000000100001803000000')
+
+# A PReLU whose slope count is about a billion while it lists a few slopes:
+# the slope buffer must not be sized by the count (4 GB zeroed before).
+SEEDS['model_buffer']['prelu-huge-slope-count'] = bytes.fromhex(
+    '18000000140010000000000000000c000400000000000800140000000c00000018000000b40000000100000004'
+    '00000002000000313200000d00000094000000880000007c0000007000000064000000580000004c0000004000'
+    '000034000000280000001c00000010000000040000000200000031320000020000003131000002000000313000'
+    '000100000039000000010000003800000001000000370000000100000036000000010000003500000001000000'
+    '340000000100000033000000010000003200007e010000003100000001000000300000000d0000004c03000000'
+    '0300009002000034020000cc010000a80100004801000014010000d00000009400000070000000380000000400'
+    '000040fdffff1400000000000033140000001800000045000000d2feffff0000003f010000000c000000010000'
+    '000b00000070fdffff140000000000000614000000180000000700000002ffffff09000000010000000b000000'
+    '020000000a00000009000000ecfeffff0c0000001000000051000000010000000a0000000100000009000000c4'
+    'fdffff14000000000000401c000000200000005a00000056ffffff040000000100000000000000010000000900'
+    '00000100000008000000fcfdffff14000000000000332400000028000000490000008effffff04000000030000'
+    '0001000000ffffffff06000000010000000800000001000000070000003cfeffff180000000000004214000000'
+    '18000000810000000400040004000000010000000700000001000000060000006cfeffff1c0000000000001d30'
+    '000000340000002e0000000000060008000400060000000400000004000000000000000200000003000000ff00'
+    '00000100000006000000010000000500000010001000080000000000000004000c00100000000c000000100000'
+    '004600000001000000050000000100000004000000e8feffff200000000000003a480000004c0000004d000040'
+    '00000a000c000000080004000a000000080000000c000000010000000000803f060000000000803f0000004000'
+    '004040000080400000a0400000c040010000000400000001000000030000004cffffff1c000000000000203c00'
+    '0000400000003100000008000c0008000400080000000800000006000040060000000000803f00000040000040'
+    '40000080400000a0400000c04001000000030000000100000002000000a4ffffff280000000000001f40000000'
+    '440000002f000000140020000c00080000001c0018001400100007001400000000000001010000000100000001'
+    '004000010000000300000003000000010000000200000001000000010000001000180010000b00040000000c00'
+    '1400100000001c000000000000421c000000200000008100000008000800000007000800000000000002010000'
+    '0001000000010000000000000010001a0000000b0004000c001000140010000000200000000000001538000000'
+    '3c0000002200000000000a000c000800000007000a000000000000000400000004000000010000000600000005'
+    '0000000500000001000000780000000100000000000000')
 
 # The first byte picks the format: 0 .lut, 1 .vf, 2 .3dl, 3 .cube, 4 .dxlut, 5 .cms.
 SEEDS['lut_file'] = {
