@@ -167,7 +167,7 @@ bool CXnConvolutionSizeComputer::OnComputeSize(const xn::Op* op,
         width64 = (paddedWidth - kernelX) / strideX + 1;
     }
     }
-    int32_t outHeight, outWidth;
+    int32_t outHeight = 0, outWidth = 0;
     if (!NarrowExtent(op, height64, &outHeight) || !NarrowExtent(op, width64, &outWidth))
         return false;
     CXnTensor* output = outputs[0];
@@ -258,7 +258,7 @@ bool CXnInterpSizeComputer::OnComputeSize(const xn::Op* op, const std::vector<CX
     }
     const int32_t height = input->dim[HeightIndex(input)].extent;
     const int32_t width = input->dim[WidthIndex(input)].extent;
-    int32_t outWidth, outHeight;
+    int32_t outWidth = 0, outHeight = 0;
     if (inputs.size() == 2 && sizes->dimensions > 0 && sizes->dim[0].extent == input->dimensions) {
         const auto* values = static_cast<const int32_t*>(sizes->host);
         for (int i = 2; i < input->dimensions; ++i)
@@ -329,7 +329,7 @@ bool CXnBatchToSpaceNDSizeComputer::OnComputeSize(const xn::Op* op,
     int32_t batch = input->batch();
     for (const int32_t block : blocks)
         batch /= block;
-    int32_t height, width;
+    int32_t height = 0, width = 0;
     if (!NarrowExtent(op, int64_t(input->height()) * blocks[0] - crops->Get(0) - crops->Get(1),
                       &height) ||
         !NarrowExtent(op, int64_t(input->width()) * blocks[1] - crops->Get(2) - crops->Get(3),
@@ -354,7 +354,7 @@ bool CXnSpaceToBatchNDSizeComputer::OnComputeSize(const xn::Op* op,
     for (const int32_t block : blocks)
         if (!NarrowExtent(op, int64_t(batch) * block, &batch))
             return false;
-    int32_t height, width;
+    int32_t height = 0, width = 0;
     if (!NarrowExtent(op, (int64_t(input->height()) + pads->Get(0) + pads->Get(1)) / blocks[0],
                       &height) ||
         !NarrowExtent(op, (int64_t(input->width()) + pads->Get(2) + pads->Get(3)) / blocks[1],
