@@ -284,6 +284,20 @@ private:
         CKSTrackWidget::setCurClipWidget(widget);
         click(widget);
     }
+    // Cuts or copies a clip, a choosing which, and pastes it at a time, b
+    // choosing where.
+    bool takeAndPaste(void (CKSTimeLineWidget::*take)(), uint32_t a, uint32_t b)
+    {
+        CKSClipWidget* widget = pickClip(a);
+        if (!widget)
+            return false;
+        select(widget);
+        (panel()->*take)();
+        panel()->setNeedleTime(timeOnTimeline(b));
+        panel()->setPastePositionFromNeedle();
+        panel()->pasteClips(false);
+        return true;
+    }
     // A time inside the widget (ms), b choosing where.
     static int64_t timeInside(const CKSClipWidget* widget, uint32_t b)
     {
@@ -467,27 +481,11 @@ private:
              }},
             {"cut and paste",
              [this](uint32_t a, uint32_t b) {
-                 CKSClipWidget* widget = pickClip(a);
-                 if (!widget)
-                     return false;
-                 select(widget);
-                 panel()->cutClip();
-                 panel()->setNeedleTime(timeOnTimeline(b));
-                 panel()->setPastePositionFromNeedle();
-                 panel()->pasteClips(false);
-                 return true;
+                 return takeAndPaste(&CKSTimeLineWidget::cutClip, a, b);
              }},
             {"copy and paste",
              [this](uint32_t a, uint32_t b) {
-                 CKSClipWidget* widget = pickClip(a);
-                 if (!widget)
-                     return false;
-                 select(widget);
-                 panel()->copyClip();
-                 panel()->setNeedleTime(timeOnTimeline(b));
-                 panel()->setPastePositionFromNeedle();
-                 panel()->pasteClips(false);
-                 return true;
+                 return takeAndPaste(&CKSTimeLineWidget::copyClip, a, b);
              }},
             {"freeze",
              [this](uint32_t a, uint32_t b) {
