@@ -322,11 +322,8 @@ void CKSTrackWidget::clearClipWidgets()
 {
     const bool holdsCurrent = s_curClipWidget && (m_clipWidgets.contains(s_curClipWidget) ||
                                                   m_transitionWidgets.contains(s_curClipWidget));
-    if (holdsCurrent) {
-        s_rememberedTrackIndex = trackIndex();
-        s_rememberedPlace = placeOf(s_curClipWidget);
-        setCurClipWidget(nullptr);
-    }
+    if (holdsCurrent)
+        rememberCurrentClipAt(placeOf(s_curClipWidget));
     // Widgets are deleted later: a rebuild may run inside one of their own
     // event handlers.
     for (CKSClipWidget* widget : qAsConst(m_clipWidgets)) {
@@ -540,6 +537,13 @@ void CKSTrackWidget::rebuildClipWidgets()
         s_timelineEmpty = false;
     restoreRememberedClip();
     emit updateTrack();
+}
+
+void CKSTrackWidget::rememberCurrentClipAt(const SPlace& place)
+{
+    s_rememberedTrackIndex = trackIndex();
+    s_rememberedPlace = place;
+    setCurClipWidget(nullptr);
 }
 
 void CKSTrackWidget::restoreRememberedClip()

@@ -217,6 +217,7 @@ private:
     // The mute, effect and filter marks of a video clip's widget.
     static void markClipWidget(CKSVideoClipWidget* widget, CKSVideoClip* clip);
     void makeCurrent(CKSClipWidget* widget);
+    void rememberCurrentClipAt(const SPlace& place);
     void restoreRememberedClip();
     int64_t probedDuration(const QString& path, const QStringList& suffixes, CKSClip* clip) const;
     void removeEmptiedTrack();

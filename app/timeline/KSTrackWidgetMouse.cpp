@@ -594,11 +594,17 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
             offerNewRow(this);
             syncCarriedObjects(0);
         }
+        else {
+            // No other place takes a caption made from speech: it stays where
+            // it was pressed, whatever place its refused times sort it to.
+            rememberCurrentClipAt({pressClipIndex, false});
+        }
         sortClipWidgets();
         rebuildClipWidgets();
         on_curEditClipChanged();
     }
     else if (dest) {
+        const bool refused = dropIsRefused(c);
         if (!dest->isMainTrack || isSpeechCaption(c)) {
             if (!isSpeechCaption(c)) {
                 if (placeAtDrop(dest)) {
@@ -641,10 +647,17 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
             }
             offerNewRow(dest);
         }
+        // A refused clip stays where the model has it, in this row: it is made
+        // current again there, not at the place it took in the row it was
+        // carried over, where another clip, or none, would take its place.
+        if (refused)
+            rememberCurrentClipAt({pressClipIndex, false});
         dest->sortClipWidgets();
         dest->rebuildClipWidgets();
         dest->on_curEditClipChanged();
         rebuildClipWidgets();
+        if (refused)
+            on_curEditClipChanged();
     }
     // A new row the timeline refuses (five video rows at most) leaves it as
     // it was, which only the timeline can tell.

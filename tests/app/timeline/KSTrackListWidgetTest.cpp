@@ -13,7 +13,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -535,17 +537,55 @@ protected:
         KSTrackListWidgetTest::SetUp();
         manager->startHistoryAt("empty");
         timeline->addBuiltinTimelineVideoFx(2000 * kMsec, 3000 * kMsec, "Tint")->uiIndex = 1;
-        videoTrackWithClips(3, {8000});
-        CKSVideoTrack* overlay = videoTrackWithClips(2, {});
-        auto* carrier = static_cast<CKSVideoClip*>(
-            overlay->addClip(":/default_transparent.png", 0, 0, 2000 * kMsec));
-        ASSERT_NE(carrier, nullptr);
-        carrier->carrierType = CKSVideoClip::CarriesCaption;
-        ASSERT_NE(overlay->addCaption("over", 0, 2000 * kMsec), nullptr);
+        CKSVideoTrack* main = videoTrackWithClips(3, {});
+        for (int64_t length : mainLengths)
+            main->appendClipWithTrim(media(), 0, length * kMsec);
+        overlay = videoTrackWithClips(2, {});
+        ASSERT_NO_FATAL_FAILURE(addOverlayCaption(0));
         list->reloadFromTimeline(timeline);
         manager->saveCurrentOperator("rows");
         ASSERT_EQ(rowKinds(), (std::vector<int>{TopNull, Effect, Video, Main, BottomNull}));
+        // What the edit panel is told the current clip is.
+        auto report = [this](const char* signal, const CKSClipWidget* clip) {
+            lastReported[signal] = clip ? clip->getModelObject() : nullptr;
+        };
+        QObject::connect(list.get(), &CKSTrackListWidget::curEditClipChanged,
+                         [=] { report("curEditClipChanged", CKSTrackWidget::curClipWidget()); });
+        QObject::connect(list.get(), &CKSTrackListWidget::updateTrack,
+                         [=] { report("updateTrack", CKSTrackWidget::curClipWidget()); });
+        QObject::connect(list.get(), &CKSTrackListWidget::clipClicked,
+                         [=](CKSClipWidget* clip) { report("clipClicked", clip); });
     }
+    void addOverlayCaption(int64_t atMsec)
+    {
+        auto* carrier = static_cast<CKSVideoClip*>(
+            overlay->addClip(":/default_transparent.png", atMsec * kMsec, 0, 2000 * kMsec));
+        ASSERT_NE(carrier, nullptr);
+        carrier->carrierType = overlayCarrier;
+        ASSERT_NE(overlay->addCaption("over", atMsec * kMsec, 2000 * kMsec), nullptr);
+    }
+    // After a refused drop the dragged clip, back in its row, is the one
+    // selected, and the one the edit panel is last told of by each signal
+    // it follows.
+    void expectDraggedClipCurrent(const CKSTrackWidget* from, const QObject* dragged)
+    {
+        const CKSClipWidget* current = CKSTrackWidget::curClipWidget();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->getModelObject(), dragged);
+        EXPECT_EQ(current->trackWidget(), from);
+        for (int row = 0; row < list->count(); ++row)
+            for (const CKSClipWidget* clip : list->trackAt(row)->clipWidgets())
+                EXPECT_EQ(clip->isSelected(), clip == current) << "row " << row;
+        for (const char* signal : {"curEditClipChanged", "updateTrack", "clipClicked"})
+            EXPECT_EQ(lastReported[signal], dragged) << signal;
+        // Only the current clip's own transitions are hidden.
+        for (const CKSClipWidget* transition : list->mainRow()->transitionWidgets())
+            EXPECT_FALSE(transition->isHidden());
+    }
+    int32_t overlayCarrier = CKSVideoClip::CarriesCaption;
+    std::vector<int64_t> mainLengths{8000};
+    CKSVideoTrack* overlay = nullptr;
+    std::map<std::string, const QObject*> lastReported;
     // Each row shown: its kind and the times of its clip widgets.
     std::string rowsShown() const
     {
@@ -573,12 +613,16 @@ protected:
         CKSTrackWidget* from = list->trackAt(fromRow);
         CKSTrackWidget* onto = list->trackAt(ontoRow);
         ASSERT_EQ(from->clipWidgets().size(), 1);
+        const QObject* dragged = from->clipWidgets().first()->getModelObject();
+        ASSERT_NE(dragged, nullptr);
+        lastReported.clear();
         const QPoint press = from->clipWidgets().first()->geometry().center();
         KSDrag(from, press,
                from->mapFromGlobal(onto->mapToGlobal(QPoint(press.x(), onto->height() / 2))));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         EXPECT_EQ(rowsShown(), before);
+        expectDraggedClipCurrent(from, dragged);
         EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 1);
         EXPECT_TRUE(projectXml() == project) << "the document changed";
         EXPECT_EQ(manager->undoHistory().size(), steps) << "a refused move records no step";
@@ -602,5 +646,41 @@ TEST_F(KSTrackListWidgetRefusedDropTest, AFilterDroppedOnAnOverlayRowGoesBack)
 TEST_F(KSTrackListWidgetRefusedDropTest, AnOverlayCaptionDroppedOnAnEffectRowGoesBack)
 {
     dropRefused(2, 1);
+}
+
+// A caption made from speech, which no other row takes, over a main row of
+// two clips and the transition between them.
+class KSTrackListWidgetRefusedSpeechDropTest : public KSTrackListWidgetRefusedDropTest {
+protected:
+    KSTrackListWidgetRefusedSpeechDropTest()
+    {
+        overlayCarrier = CKSVideoClip::CarriesSpeechCaption;
+        mainLengths = {4000, 4000};
+    }
+};
+
+TEST_F(KSTrackListWidgetRefusedSpeechDropTest, ASpeechCaptionDroppedOnTheMainRowGoesBack)
+{
+    ASSERT_EQ(list->mainRow()->transitionWidgets().size(), 1);
+    dropRefused(2, 3);
+}
+
+// Dropped onto the next caption of its own row, it goes back too.
+TEST_F(KSTrackListWidgetRefusedSpeechDropTest, ASpeechCaptionDroppedOnItsNeighbourGoesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(addOverlayCaption(3000));
+    list->reloadFromTimeline(timeline);
+    CKSTrackWidget* row = list->trackAt(2);
+    ASSERT_EQ(row->clipWidgets().size(), 2);
+    const std::string before = rowsShown();
+    const CKSClipWidget* first = row->clipWidgets().first();
+    const QObject* dragged = first->getModelObject();
+    const QPoint press = first->geometry().center();
+    lastReported.clear();
+    KSDrag(row, press, press + QPoint(row->clipWidgets().last()->x() + 20 - first->x(), 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_EQ(rowsShown(), before);
+    expectDraggedClipCurrent(row, dragged);
 }
 } // namespace
