@@ -6,7 +6,33 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <string>
+
+namespace {
+
+// A folder beside the test program for the runtime files of the libraries a
+// test loads. The sound client keeps its own under XDG_RUNTIME_DIR; without
+// one it makes a fresh folder in /tmp for every test process that gives
+// itself a home of its own, and leaves it there.
+void setRuntimeFolder()
+{
+    char program[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length <= 0)
+        return;
+    std::string folder(program, size_t(length));
+    folder = folder.substr(0, folder.rfind('/') + 1) + "test-runtime";
+    if ((mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) && chmod(folder.c_str(), 0700) == 0)
+        setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -14,6 +40,7 @@ int main(int argc, char** argv)
     setenv("LANG", "C.UTF-8", 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("LANGUAGE");
+    setRuntimeFolder();
     // CTest runs the cases side by side on every processor already: a numpy
     // reference that starts a BLAS thread per processor only slows its own
     // start-up and the cases beside it.
