@@ -27,6 +27,7 @@
 #include "app/shell/drafts/KSDraftsFolder.h"
 #include "app/timeline/KSVideoClip.h"
 #include "tests/app/panels/KSEditPanelFixture.h"
+#include "tests/app/support/KSCropDialogAnswer.h"
 #include "tests/app/timeline/KSTrackWidgetFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
 #include "tests/support/EkVideoFxPackageFixture.h"
@@ -353,19 +354,12 @@ private:
         if (!widget)
             return false;
         select(widget);
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* shown = qobject_cast<CKSCropWidget*>(QApplication::activeModalWidget());
-            if (shown && !shown->canvas()->getCropRect().isEmpty()) {
-                poll.stop();
-                const QRectF v = shown->canvas()->videoRect();
-                const double part = 0.3 + 0.1 * (b % 6);
-                shown->canvas()->setCropRect(
-                    QRectF(v.left(), v.top(), v.width() * part, v.height()));
-                shown->findChild<QPushButton*>("btn_cropOk")->click();
-            }
+        const KSCropDialogAnswer answer([b](CKSCropWidget* shown) {
+            const QRectF v = shown->canvas()->videoRect();
+            const double part = 0.3 + 0.1 * (b % 6);
+            shown->canvas()->setCropRect(QRectF(v.left(), v.top(), v.width() * part, v.height()));
+            shown->findChild<QPushButton*>("btn_cropOk")->click();
         });
-        poll.start(20);
         panel()->on_btn_trim_clicked();
         return true;
     }

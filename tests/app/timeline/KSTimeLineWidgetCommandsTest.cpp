@@ -9,6 +9,7 @@
 #include "app/timeline/KSTrackCompoundCaption.h"
 #include "app/timeline/KSTrackSticker.h"
 #include "app/timeline/KSVideoClip.h"
+#include "tests/app/support/KSCropDialogAnswer.h"
 #include "tests/app/timeline/KSTimeLinePanelFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
 
@@ -218,17 +219,11 @@ TEST_F(KSTimeLineWidgetCommandsTest, ClipCommandsRecordTheirStepOnce)
     }
     // The crop dialog accepted as a user would.
     select(mainRow()->clipWidgetAtTime(1000));
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<CKSCropWidget*>(QApplication::activeModalWidget());
-        if (shown && !shown->canvas()->getCropRect().isEmpty()) {
-            poll.stop();
-            const QRectF v = shown->canvas()->videoRect();
-            shown->canvas()->setCropRect(QRectF(v.left(), v.top(), v.width() / 2, v.height()));
-            shown->findChild<QPushButton*>("btn_cropOk")->click();
-        }
+    const KSCropDialogAnswer answer([](CKSCropWidget* shown) {
+        const QRectF v = shown->canvas()->videoRect();
+        shown->canvas()->setCropRect(QRectF(v.left(), v.top(), v.width() / 2, v.height()));
+        shown->findChild<QPushButton*>("btn_cropOk")->click();
     });
-    poll.start(20);
     QSignalSpy cover(panel.get(), &CKSTimeLineWidget::showWindowCover);
     panel->on_btn_trim_clicked();
     expected << "clip crop operator";

@@ -14,6 +14,7 @@
 #include "engine/streaming/context/EkStreamingContext.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSCapturedLog.h"
+#include "tests/app/support/KSCropDialogAnswer.h"
 #include "tests/app/support/KSTestApplication.h"
 #include "tests/support/EkEventLoopWait.h"
 #include "tests/support/EkLumaPlanes.h"
@@ -426,15 +427,7 @@ TEST_F(KSCropWidgetTest, TheOwnerRecordsOneStepForAnAcceptedCropAndReleasesTheCr
     CKSVideoClip* clip = placeClip(makeWide());
     const CKSUndoHistory& history = manager->undoHistory();
     const auto runWith = [&](const std::function<void(CKSCropWidget*)>& action) {
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* shown = qobject_cast<CKSCropWidget*>(QApplication::activeModalWidget());
-            if (shown && !shown->canvas()->getCropRect().isEmpty()) {
-                poll.stop();
-                action(shown);
-            }
-        });
-        poll.start(20);
+        const KSCropDialogAnswer answer(action);
         return runClipCropDialog(nullptr, clip);
     };
 
