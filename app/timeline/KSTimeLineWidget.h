@@ -174,7 +174,7 @@ public slots:
     // rows), the recogniser's finish, the waiting dialog's cancel, and a
     // main-track clip moved or trimmed under them.
     void onIdentifyCaption(bool bIsdelete);
-    void onidentifyAudioFinish();
+    void onidentifyAudioFinish(quint64 run);
     void onCancelIdentifyCaption();
     void onModifyIdentifyCaption(CKSClipWidget* clipWidget);
     void onBtnTriggered();

@@ -130,11 +130,13 @@ void CKSTimeLineWidget::closeWaitingDialog()
     m_waitingDialog = nullptr;
 }
 
-void CKSTimeLineWidget::onidentifyAudioFinish()
+void CKSTimeLineWidget::onidentifyAudioFinish(quint64 run)
 {
     CKSTimeline* timeline = m_timeline.data();
-    // A run cancelled after its last piece was recognised still reports.
-    if (!timeline || !m_voiceHelper || m_voiceHelper->cancelled)
+    // A run cancelled after its last piece was recognised still reports, and
+    // its report can arrive after the next run has started: that run's
+    // results are not yet there, nor is its wait over.
+    if (!timeline || !m_voiceHelper || !m_voiceHelper->isCurrent(run))
         return;
     if (CKSVideoTrack* main = timeline->getVideoTrackByIndex(1))
         for (unsigned i = 0; i < main->clipCount(); ++i)

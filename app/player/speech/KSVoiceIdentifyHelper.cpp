@@ -208,7 +208,7 @@ void CKSVoiceIdentifyHelper::onPieceConverted(uint64_t run, int64_t taskId, bool
         }
     }
     if (finished)
-        emit signalIdentifyFinish();
+        emit signalIdentifyFinish(run);
 }
 
 void CKSVoiceIdentifyHelper::assembleResults()

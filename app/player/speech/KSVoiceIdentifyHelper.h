@@ -22,7 +22,8 @@ struct SKSVoiceHelperLink;
 // 16 kHz mono PCM, recognises every piece on the convertor's worker thread as
 // it arrives, and places the words on the timeline. When the run's last
 // conversion has reported back, `results` holds one result per clip (in
-// in-point order) and `signalIdentifyFinish` is emitted on that worker thread.
+// in-point order) and `signalIdentifyFinish` is emitted with the run's number
+// on that worker thread.
 class CKSVoiceIdentifyHelper : public QObject {
     Q_OBJECT
 public:
@@ -66,7 +67,7 @@ public:
     int resultWaitMs = kResultWaitMs;
 
 signals:
-    void signalIdentifyFinish();
+    void signalIdentifyFinish(quint64 run);
 
 public slots:
     void updateLoadingPrograss(int value);
@@ -78,12 +79,14 @@ public:
     // A conversion of the given run has ended; a piece of an earlier run is
     // ignored.
     void onPieceConverted(uint64_t run, int64_t taskId, bool converted);
+    // The run is the latest one started and was not cancelled. A finish that
+    // was queued before the user cancelled and started again is not.
+    bool isCurrent(uint64_t run) const;
 
 private:
     using ClipTasks = std::map<int64_t, SKSVoiceTask>;
 
     int prepareClip(const CKSVoiceParam& param, const QString& recordFolder);
-    bool isCurrent(uint64_t run) const;
     QString recognize(const char* path, const char* parameters, uint64_t run);
     // Gathers every clip's words into `results`; under the mutex.
     void assembleResults();

@@ -3,6 +3,7 @@
 // errors and once by pocketsphinx on real speech.
 #include "app/player/dialogs/KSReminderWidget.h"
 #include "app/player/dialogs/KSWaitingDialog.h"
+#include "app/player/speech/KSVoiceIdentifyHelper.h"
 #include "app/timeline/KSTrackCaption.h"
 #include "app/timeline/KSTrackListWidget.h"
 #include "app/timeline/KSVideoClip.h"
@@ -13,7 +14,11 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -194,6 +199,76 @@ TEST_F(KSTimeLineWidgetSpeechTest, ACaptionDraggedAlongItsRowMovesWithItsCarrier
     EXPECT_EQ(speechCaptionStarts(), recognised);
     list->redo();
     EXPECT_EQ(speechCaptionStarts(), moved);
+}
+
+// A run cancelled after it finished, but before its finish was handled, and
+// a new run started at once: the old run's finish neither ends the new run's
+// wait nor puts captions down; the new run's do, once.
+TEST_F(KSTimeLineWidgetSpeechTest, ALateFinishOfACancelledRunLeavesTheNextRunAlone)
+{
+    showMainTrack({3000});
+    ASSERT_TRUE(identify(false));
+    auto* helper = panel->findChild<CKSVoiceIdentifyHelper*>();
+    ASSERT_NE(helper, nullptr);
+
+    // Shared with the convertor's thread, which may outlive a failed check.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int finishes = 0;
+        bool holdLaterSessions = true;
+        void release()
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            holdLaterSessions = false;
+            changed.notify_all();
+        }
+    };
+    const auto gate = std::make_shared<Gate>();
+    const int firstHeldSession = int(recognizer->sessions().size()) + 1;
+    QObject::connect(
+        helper, &CKSVoiceIdentifyHelper::signalIdentifyFinish, helper,
+        [gate] {
+            std::lock_guard<std::mutex> lock(gate->mutex);
+            ++gate->finishes;
+            gate->changed.notify_all();
+        },
+        Qt::DirectConnection);
+    recognizer->onWrite = [gate, firstHeldSession](int session, int) {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        gate->changed.wait(lock,
+                           [&] { return session < firstHeldSession || !gate->holdLaterSessions; });
+    };
+    const std::unique_ptr<Gate, void (*)(Gate*)> releaseOnExit(gate.get(),
+                                                               [](Gate* held) { held->release(); });
+
+    // The run finishes on the convertor's thread; its finish waits in this
+    // thread's queue while the user cancels and starts again.
+    qDeleteAll(panel->findChildren<CKSReminderWidget*>());
+    toasts.clear();
+    panel->onIdentifyCaption(true);
+    {
+        std::unique_lock<std::mutex> lock(gate->mutex);
+        ASSERT_TRUE(gate->changed.wait_for(lock, std::chrono::minutes(3),
+                                           [&] { return gate->finishes == 1; }));
+    }
+    panel->onCancelIdentifyCaption();
+    panel->onIdentifyCaption(false);
+    ASSERT_TRUE(waitingDialogShown());
+    QCoreApplication::processEvents();
+    collectToasts();
+    EXPECT_TRUE(waitingDialogShown());
+    EXPECT_TRUE(toasts.isEmpty()) << toasts.join("|").toStdString();
+    EXPECT_TRUE(speechTracks().isEmpty());
+
+    gate->release();
+    EkProcessEventsUntil([&] { return !waitingDialogShown(); }, 180000);
+    QCoreApplication::processEvents();
+    collectToasts();
+    EXPECT_EQ(speechTracks().size(), 1);
+    EXPECT_TRUE(toasts.contains("Caption recognition generated successfully!"))
+        << toasts.join("|").toStdString();
+    EXPECT_FALSE(toasts.contains("Caption not recognized!")) << toasts.join("|").toStdString();
 }
 
 TEST_F(KSTimeLineWidgetSpeechTest, RemovingFirstHoldsEvenWhenTheRecogniserFails)
