@@ -378,6 +378,7 @@ void CKSTrackListWidget::onMoveToNewTrack(CKSTrackWidget* curTrackWidget,
         adjacent->canPlaceClip(clip->getInPoint(), clip) &&
         (direct == BelowRow || (!adjacent->isMainTrack && adjacent != srcTrackWidget));
     if (usable) {
+        bool sourceMoved = false;
         if (CKSTrackWidget* old = clip->trackWidget())
             old->detachClipWidget(clip);
         adjacent->attachClipWidget(clip);
@@ -402,12 +403,16 @@ void CKSTrackListWidget::onMoveToNewTrack(CKSTrackWidget* curTrackWidget,
             if (!moved && direct == BelowRow)
                 adjacent->track()->changeClipInPoint(srcIndex, clip->getInPoint() * 1000, false,
                                                      true);
-            // The row left may have closed the gap (the main row does): its
-            // blocks follow its track, as the release no longer knows it.
-            if (srcTrackWidget != adjacent)
-                srcTrackWidget->rebuildClipWidgets();
+            sourceMoved = srcTrackWidget != adjacent;
         }
+        // The clip, current, is built again at its place by time in the row
+        // it went to, and stays current while the row it left is built.
+        adjacent->sortClipWidgets();
         adjacent->rebuildClipWidgets();
+        // The row left may have closed the gap (the main row does): its
+        // blocks follow its track, as the release no longer knows it.
+        if (sourceMoved)
+            srcTrackWidget->rebuildBesideCurrentClip();
         onRemoveEmptyTrack();
         return;
     }
@@ -447,10 +452,12 @@ void CKSTrackListWidget::moveClipToNewTrackRow(CKSClipWidget* clip, int row, int
         timeline->moveClipToTrackByPosition(src->track(), unsigned(srcIndex), widget->track(),
                                             clip->getInPoint() * 1000, !src->isMainTrack,
                                             src->getTrackType() != Audio, true);
-        // The row left may have closed the gap (the main row does): its
-        // blocks follow its track, as the release no longer knows it.
-        src->rebuildClipWidgets();
+        // The clip, current, is built again in its new row first, and stays
+        // current while the row it left is built. That row may have closed
+        // the gap (the main row does): its blocks follow its track, as the
+        // release no longer knows it.
         widget->rebuildClipWidgets();
+        src->rebuildBesideCurrentClip();
         onRemoveEmptyTrack();
     }
     emit widget->selectTrack();

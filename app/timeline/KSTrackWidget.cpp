@@ -44,6 +44,7 @@ int CKSTrackWidget::s_tickFrames = 30;
 bool CKSTrackWidget::s_timelineEmpty = true;
 int CKSTrackWidget::s_rememberedTrackIndex = -1;
 CKSTrackWidget::SPlace CKSTrackWidget::s_rememberedPlace;
+bool CKSTrackWidget::s_buildingBesideCurrentClip = false;
 QList<QWidget*> CKSTrackWidget::s_hiddenTransitionWidgets;
 
 namespace {
@@ -318,6 +319,12 @@ void CKSTrackWidget::makeCurrent(CKSClipWidget* widget)
     setCurClipWidget(widget);
 }
 
+void CKSTrackWidget::makeCurrentAsBuilt(CKSClipWidget* widget)
+{
+    if (!s_buildingBesideCurrentClip)
+        makeCurrent(widget);
+}
+
 void CKSTrackWidget::clearClipWidgets()
 {
     const bool holdsCurrent = s_curClipWidget && (m_clipWidgets.contains(s_curClipWidget) ||
@@ -398,7 +405,7 @@ void CKSTrackWidget::buildVideoRow()
             widget->setLabel(mediaLabel(clip));
             widget->refreshVolume();
             markClipWidget(widget, clip);
-            makeCurrent(widget);
+            makeCurrentAsBuilt(widget);
         }
         else if (clip->carrierType == CKSVideoClip::CarriesSticker) {
             std::vector<CKSTrackSticker*> stickers;
@@ -453,7 +460,7 @@ void CKSTrackWidget::buildAudioRow()
         placeBuiltWidget(widget, clip, probedDuration(path, audioSuffixes, clip));
         widget->setLabel(mediaLabel(clip));
         widget->refreshVolume();
-        makeCurrent(widget);
+        makeCurrentAsBuilt(widget);
     }
 }
 
@@ -511,7 +518,7 @@ void CKSTrackWidget::buildEffectRow()
         for (CKSTimelineFilter* fx : group)
             widget->filters.append(fx);
         place(widget, group.first());
-        makeCurrent(widget);
+        makeCurrentAsBuilt(widget);
     }
 }
 
@@ -537,6 +544,14 @@ void CKSTrackWidget::rebuildClipWidgets()
         s_timelineEmpty = false;
     restoreRememberedClip();
     emit updateTrack();
+}
+
+void CKSTrackWidget::rebuildBesideCurrentClip()
+{
+    const bool outer = s_buildingBesideCurrentClip;
+    s_buildingBesideCurrentClip = true;
+    rebuildClipWidgets();
+    s_buildingBesideCurrentClip = outer;
 }
 
 void CKSTrackWidget::rememberCurrentClipAt(const SPlace& place)

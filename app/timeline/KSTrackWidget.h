@@ -93,6 +93,10 @@ public:
 
     // Layout from the model.
     void rebuildClipWidgets();
+    // The same, leaving current the current clip widget of another row (a
+    // clip moved from this row), or the one this row remembered: the row's
+    // own clips do not take its place as they are built.
+    void rebuildBesideCurrentClip();
     void rebuildTransitionWidgets();
     void relayoutTransitionWidgets();
     void sortClipWidgets();
@@ -217,6 +221,9 @@ private:
     // The mute, effect and filter marks of a video clip's widget.
     static void markClipWidget(CKSVideoClipWidget* widget, CKSVideoClip* clip);
     void makeCurrent(CKSClipWidget* widget);
+    // What a build does with each ordinary clip widget it makes: selects it
+    // and makes it current, unless the row is built beside the current clip.
+    void makeCurrentAsBuilt(CKSClipWidget* widget);
     void rememberCurrentClipAt(const SPlace& place);
     void restoreRememberedClip();
     int64_t probedDuration(const QString& path, const QStringList& suffixes, CKSClip* clip) const;
@@ -282,4 +289,5 @@ private:
     static bool s_timelineEmpty;
     static int s_rememberedTrackIndex;
     static SPlace s_rememberedPlace;
+    static bool s_buildingBesideCurrentClip;
 };

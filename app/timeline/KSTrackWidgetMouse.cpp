@@ -576,10 +576,12 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
         if (isMainTrack) {
             const int n = indexOfClipWidget(c);
             // A refused move leaves the model as it was: the rebuild below
-            // puts the widgets back.
+            // puts the widgets back, the clip current where it was pressed.
             changed = m_track && m_track->moveClip(pressClipIndex, n);
             if (changed && n != pressClipIndex)
                 emit signalmoveMainTrackClip(c);
+            if (!changed)
+                rememberCurrentClipAt({pressClipIndex, false});
         }
         else if (placeAtDrop(this)) {
             if (isEffectOf(c, CKSClipWidget::EffectSubtypeFx, CKSClipWidget::FilterSubtype))
@@ -590,17 +592,22 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
                 m_track->changeClipInPoint(pressClipIndex, c->getInPoint() * 1000, false, true);
             syncCarriedObjects(0);
         }
-        else if (!isSpeechCaption(c)) {
-            offerNewRow(this);
-            syncCarriedObjects(0);
-        }
         else {
-            // No other place takes a caption made from speech: it stays where
-            // it was pressed, whatever place its refused times sort it to.
-            rememberCurrentClipAt({pressClipIndex, false});
+            // No other place takes a caption made from speech.
+            if (!isSpeechCaption(c))
+                offerNewRow(this);
+            if (m_clipWidgets.contains(c)) {
+                // Refused, and no new row took it: the model keeps it where
+                // it was pressed, whatever place its refused times sort it
+                // to, and what it carries keeps its times.
+                rememberCurrentClipAt({pressClipIndex, false});
+            }
+            else {
+                syncCarriedObjects(0);
+            }
         }
         sortClipWidgets();
-        rebuildClipWidgets();
+        rebuildBesideCurrentClip();
         on_curEditClipChanged();
     }
     else if (dest) {
@@ -652,10 +659,13 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
         // carried over, where another clip, or none, would take its place.
         if (refused)
             rememberCurrentClipAt({pressClipIndex, false});
+        // The clip dropped is built again current in the row that holds it,
+        // this row when refused; the clips of the other rows, built beside
+        // it, are none the user picked.
         dest->sortClipWidgets();
-        dest->rebuildClipWidgets();
+        dest->rebuildBesideCurrentClip();
         dest->on_curEditClipChanged();
-        rebuildClipWidgets();
+        rebuildBesideCurrentClip();
         if (refused)
             on_curEditClipChanged();
     }
@@ -663,6 +673,10 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
     // it was, which only the timeline can tell.
     if (changed)
         engineManager->saveOperatorIfChanged("moveClip");
+    // A row the track list made for the clip builds it current without
+    // telling: the edit panel learns of it here, once.
+    if (takeCurClipChanged())
+        emit curEditClipChanged();
 }
 
 void CKSTrackWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -528,26 +528,17 @@ TEST_F(KSTrackListWidgetTest, AClipDraggedOntoTheTopEmptyRowMakesNoSixthOverlayR
     }
 }
 
-// Drops another row refuses with no new row offered. Rows: a filter's
-// effect row, an overlay row of one caption, the main row.
-class KSTrackListWidgetRefusedDropTest : public KSTrackListWidgetTest {
+// Clips dragged with the mouse between rows and within one, and what the
+// edit panel is told the current clip is after the drop.
+class KSTrackListWidgetDropTest : public KSTrackListWidgetTest {
 protected:
     void SetUp() override
     {
         KSTrackListWidgetTest::SetUp();
         manager->startHistoryAt("empty");
-        timeline->addBuiltinTimelineVideoFx(2000 * kMsec, 3000 * kMsec, "Tint")->uiIndex = 1;
-        CKSVideoTrack* main = videoTrackWithClips(3, {});
-        for (int64_t length : mainLengths)
-            main->appendClipWithTrim(media(), 0, length * kMsec);
-        overlay = videoTrackWithClips(2, {});
-        ASSERT_NO_FATAL_FAILURE(addOverlayCaption(0));
-        list->reloadFromTimeline(timeline);
-        manager->saveCurrentOperator("rows");
-        ASSERT_EQ(rowKinds(), (std::vector<int>{TopNull, Effect, Video, Main, BottomNull}));
-        // What the edit panel is told the current clip is.
         auto report = [this](const char* signal, const CKSClipWidget* clip) {
             lastReported[signal] = clip ? clip->getModelObject() : nullptr;
+            reported[signal].push_back(clip);
         };
         QObject::connect(list.get(), &CKSTrackListWidget::curEditClipChanged,
                          [=] { report("curEditClipChanged", CKSTrackWidget::curClipWidget()); });
@@ -555,14 +546,6 @@ protected:
                          [=] { report("updateTrack", CKSTrackWidget::curClipWidget()); });
         QObject::connect(list.get(), &CKSTrackListWidget::clipClicked,
                          [=](CKSClipWidget* clip) { report("clipClicked", clip); });
-    }
-    void addOverlayCaption(int64_t atMsec)
-    {
-        auto* carrier = static_cast<CKSVideoClip*>(
-            overlay->addClip(":/default_transparent.png", atMsec * kMsec, 0, 2000 * kMsec));
-        ASSERT_NE(carrier, nullptr);
-        carrier->carrierType = overlayCarrier;
-        ASSERT_NE(overlay->addCaption("over", atMsec * kMsec, 2000 * kMsec), nullptr);
     }
     // After a refused drop the dragged clip, back in its row, is the one
     // selected, and the one the edit panel is last told of by each signal
@@ -573,19 +556,22 @@ protected:
         ASSERT_NE(current, nullptr);
         EXPECT_EQ(current->getModelObject(), dragged);
         EXPECT_EQ(current->trackWidget(), from);
+        expectOnlyCurrentSelected();
+        for (const char* signal : {"curEditClipChanged", "updateTrack", "clipClicked"})
+            EXPECT_EQ(lastReported[signal], dragged) << signal;
+    }
+    void expectOnlyCurrentSelected()
+    {
+        const CKSClipWidget* current = CKSTrackWidget::curClipWidget();
         for (int row = 0; row < list->count(); ++row)
             for (const CKSClipWidget* clip : list->trackAt(row)->clipWidgets())
                 EXPECT_EQ(clip->isSelected(), clip == current) << "row " << row;
-        for (const char* signal : {"curEditClipChanged", "updateTrack", "clipClicked"})
-            EXPECT_EQ(lastReported[signal], dragged) << signal;
         // Only the current clip's own transitions are hidden.
         for (const CKSClipWidget* transition : list->mainRow()->transitionWidgets())
-            EXPECT_FALSE(transition->isHidden());
+            EXPECT_EQ(transition->isHidden(),
+                      current && (transition == current->getPreTransitionWidget() ||
+                                  transition == current->getPostTransitionWidget()));
     }
-    int32_t overlayCarrier = CKSVideoClip::CarriesCaption;
-    std::vector<int64_t> mainLengths{8000};
-    CKSVideoTrack* overlay = nullptr;
-    std::map<std::string, const QObject*> lastReported;
     // Each row shown: its kind and the times of its clip widgets.
     std::string rowsShown() const
     {
@@ -603,6 +589,58 @@ protected:
     {
         return manager->writeProjectXml(manager->currentTimeline.data(), 0, {}, {});
     }
+    // Presses on the clip widget, moves in steps by `offset` and releases
+    // there; what the panel is told is recorded from the release on.
+    void dragClip(CKSClipWidget* clip, QPoint offset, int steps = 4)
+    {
+        CKSTrackWidget* row = clip->trackWidget();
+        const QPoint press = clip->geometry().center();
+        KSSendMouse(row, QEvent::MouseButtonPress, press);
+        for (int i = 1; i <= steps; ++i)
+            KSSendMouse(row, QEvent::MouseMove, press + offset * i / steps);
+        lastReported.clear();
+        reported.clear();
+        KSSendMouse(row, QEvent::MouseButtonRelease, press + offset);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // The offset from a clip widget's row to the same x on another row.
+    static QPoint rowOffset(const CKSTrackWidget* from, const CKSTrackWidget* onto)
+    {
+        return QPoint(0, onto->mapToGlobal(QPoint(0, onto->height() / 2)).y() -
+                             from->mapToGlobal(QPoint(0, from->height() / 2)).y());
+    }
+    std::map<std::string, const QObject*> lastReported;
+    std::map<std::string, std::vector<const CKSClipWidget*>> reported;
+};
+
+// Drops another row refuses with no new row offered. Rows: a filter's
+// effect row, an overlay row of one caption, the main row.
+class KSTrackListWidgetRefusedDropTest : public KSTrackListWidgetDropTest {
+protected:
+    void SetUp() override
+    {
+        KSTrackListWidgetDropTest::SetUp();
+        timeline->addBuiltinTimelineVideoFx(2000 * kMsec, 3000 * kMsec, "Tint")->uiIndex = 1;
+        CKSVideoTrack* main = videoTrackWithClips(3, {});
+        for (int64_t length : mainLengths)
+            main->appendClipWithTrim(media(), 0, length * kMsec);
+        overlay = videoTrackWithClips(2, {});
+        ASSERT_NO_FATAL_FAILURE(addOverlayCaption(0));
+        list->reloadFromTimeline(timeline);
+        manager->saveCurrentOperator("rows");
+        ASSERT_EQ(rowKinds(), (std::vector<int>{TopNull, Effect, Video, Main, BottomNull}));
+    }
+    void addOverlayCaption(int64_t atMsec)
+    {
+        auto* carrier = static_cast<CKSVideoClip*>(
+            overlay->addClip(":/default_transparent.png", atMsec * kMsec, 0, 2000 * kMsec));
+        ASSERT_NE(carrier, nullptr);
+        carrier->carrierType = overlayCarrier;
+        ASSERT_NE(overlay->addCaption("over", atMsec * kMsec, 2000 * kMsec), nullptr);
+    }
+    int32_t overlayCarrier = CKSVideoClip::CarriesCaption;
+    std::vector<int64_t> mainLengths{8000};
+    CKSVideoTrack* overlay = nullptr;
     // Drags the only clip of one row straight onto another row: nothing
     // changes, and the rows stay so after undo, redo and a reload.
     void dropRefused(int fromRow, int ontoRow)
@@ -682,5 +720,249 @@ TEST_F(KSTrackListWidgetRefusedSpeechDropTest, ASpeechCaptionDroppedOnItsNeighbo
 
     EXPECT_EQ(rowsShown(), before);
     expectDraggedClipCurrent(row, dragged);
+}
+
+// Drops the rows take. Rows: two effect rows of adjustments, two overlay
+// rows (a clip, a caption and a clip over the other's one clip), the main
+// row of two clips.
+class KSTrackListWidgetAcceptedDropTest : public KSTrackListWidgetDropTest {
+protected:
+    void SetUp() override
+    {
+        KSTrackListWidgetDropTest::SetUp();
+        const struct {
+            int row;
+            int64_t atMsec;
+            const char* group;
+        } adjustments[] = {{1, 0, "a1"}, {1, 4000, "a2"}, {2, 0, "a3"}};
+        for (const auto& a : adjustments) {
+            CKSTimelineFilter* fx =
+                timeline->addBuiltinTimelineVideoFx(a.atMsec * kMsec, 2000 * kMsec, "Tint");
+            ASSERT_NE(fx, nullptr);
+            fx->uiIndex = a.row;
+            fx->setAttachment("Adjust", a.group);
+        }
+        CKSVideoTrack* main = videoTrackWithClips(5, {4000, 4000});
+        ASSERT_NE(main, nullptr);
+        CKSVideoTrack* upper = videoTrackWithClips(3, {});
+        ASSERT_NE(upper->addClip(media(), 0, 0, 2000 * kMsec), nullptr);
+        auto* carrier = static_cast<CKSVideoClip*>(
+            upper->addClip(":/default_transparent.png", 2500 * kMsec, 0, 1000 * kMsec));
+        ASSERT_NE(carrier, nullptr);
+        carrier->carrierType = CKSVideoClip::CarriesCaption;
+        ASSERT_NE(upper->addCaption("over", 2500 * kMsec, 1000 * kMsec), nullptr);
+        ASSERT_NE(upper->addClip(media(), 5000 * kMsec, 0, 2000 * kMsec), nullptr);
+        CKSVideoTrack* lower = videoTrackWithClips(4, {});
+        ASSERT_NE(lower->addClip(media(), 0, 0, 2000 * kMsec), nullptr);
+        list->reloadFromTimeline(timeline);
+        manager->saveCurrentOperator("rows");
+        ASSERT_EQ(rowKinds(),
+                  (std::vector<int>{TopNull, Effect, Effect, Video, Video, Main, BottomNull}));
+        ASSERT_EQ(rowsShown(), "4[] 3[0-2000 4000-6000 ] 3[0-2000 ] 1[0-2000 2500-3500 5000-7000 ] "
+                               "1[0-2000 ] 0[0-4000 4000-8000 ] 5[] ");
+    }
+    // Drags the clip at the index of one row by the offset, straight onto
+    // another row when one is given: the drop is taken, with one step, and
+    // the clip dropped is the current and only selected one, at its new
+    // place, the one the panel is told of, its change announced once.
+    void dropAccepted(int fromRow, int clipIndex, int ontoRow, QPoint offset,
+                      const std::string& shown, int landsOn, int64_t landsAt)
+    {
+        CKSTrackWidget* from = list->trackAt(fromRow);
+        CKSClipWidget* clip = from->clipWidgetAt(clipIndex);
+        ASSERT_NE(clip, nullptr);
+        const int kind = clip->getClipWidgetType();
+        const int subtype = clip->getEffectType();
+        const int steps = manager->undoHistory().size();
+        dragClip(clip, offset + rowOffset(from, list->trackAt(ontoRow)));
+
+        EXPECT_EQ(rowsShown(), shown);
+        EXPECT_EQ(manager->undoHistory().size(), steps + 1);
+        const CKSClipWidget* current = CKSTrackWidget::curClipWidget();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->trackWidget(), list->trackAt(landsOn));
+        EXPECT_EQ(current->getInPoint(), landsAt);
+        EXPECT_EQ(current->getClipWidgetType(), kind);
+        EXPECT_EQ(current->getEffectType(), subtype);
+        expectOnlyCurrentSelected();
+        for (const char* signal : {"curEditClipChanged", "updateTrack", "clipClicked"}) {
+            SCOPED_TRACE(signal);
+            ASSERT_FALSE(reported[signal].empty());
+            EXPECT_EQ(reported[signal].back(), current);
+            // Never a clip the user did not drag: only the one dragged,
+            // while it is carried, and the one it became.
+            for (const CKSClipWidget* told : reported[signal])
+                EXPECT_TRUE(told == clip || told == current);
+        }
+        EXPECT_EQ(reported["curEditClipChanged"].size(), 1u);
+    }
+};
+
+// The row left builds its clips again after the row taken: its own clips
+// are not the current one.
+TEST_F(KSTrackListWidgetAcceptedDropTest, AnOverlayClipDroppedOnAnotherOverlayRow)
+{
+    dropAccepted(3, 2, 4, {},
+                 "4[] 3[0-2000 4000-6000 ] 3[0-2000 ] 1[0-2000 2500-3500 ] "
+                 "1[0-2000 5000-7000 ] 0[0-4000 4000-8000 ] 5[] ",
+                 4, 5000);
+}
+
+TEST_F(KSTrackListWidgetAcceptedDropTest, ACaptionDroppedOnAnotherOverlayRow)
+{
+    ASSERT_NO_FATAL_FAILURE(dropAccepted(3, 1, 4, {},
+                                         "4[] 3[0-2000 4000-6000 ] 3[0-2000 ] 1[0-2000 5000-7000 ] "
+                                         "1[0-2000 2500-3500 ] 0[0-4000 4000-8000 ] 5[] ",
+                                         4, 2500));
+    EXPECT_EQ(KSCarriedSpan(CKSTrackWidget::curClipWidget()->getModelObject()),
+              std::make_pair(int64_t(2500), int64_t(3500)));
+}
+
+TEST_F(KSTrackListWidgetAcceptedDropTest, AMainRowClipDroppedOnAnOverlayRow)
+{
+    dropAccepted(5, 1, 4, {},
+                 "4[] 3[0-2000 4000-6000 ] 3[0-2000 ] 1[0-2000 2500-3500 5000-7000 ] "
+                 "1[0-2000 4000-8000 ] 0[0-4000 ] 5[] ",
+                 4, 4000);
+}
+
+TEST_F(KSTrackListWidgetAcceptedDropTest, AnOverlayClipDroppedOnTheMainRow)
+{
+    dropAccepted(3, 2, 5, {},
+                 "4[] 3[0-2000 4000-6000 ] 3[0-2000 ] 1[0-2000 2500-3500 ] "
+                 "1[0-2000 ] 0[0-4000 4000-6000 6000-10000 ] 5[] ",
+                 5, 4000);
+}
+
+TEST_F(KSTrackListWidgetAcceptedDropTest, AnAdjustmentDroppedOnAnotherEffectRow)
+{
+    dropAccepted(1, 1, 2, {},
+                 "4[] 3[0-2000 ] 3[0-2000 4000-6000 ] 1[0-2000 2500-3500 5000-7000 ] "
+                 "1[0-2000 ] 0[0-4000 4000-8000 ] 5[] ",
+                 2, 4000);
+}
+
+// Within its row, past its neighbours: the clip dropped, now the row's
+// last, is current, not the one now at the index it was pressed at.
+TEST_F(KSTrackListWidgetAcceptedDropTest, AClipDroppedFurtherAlongItsRow)
+{
+    CKSTrackWidget* row = list->trackAt(3);
+    const int dx = row->timeToX(7500) - row->timeToX(0);
+    dropAccepted(3, 0, 3, {dx, 0},
+                 "4[] 3[0-2000 4000-6000 ] 3[0-2000 ] 1[2500-3500 5000-7000 7500-9500 ] "
+                 "1[0-2000 ] 0[0-4000 4000-8000 ] 5[] ",
+                 3, 7500);
+}
+
+// Onto a clip of another row: the insert line offers a new row there,
+// which the clip gets.
+TEST_F(KSTrackListWidgetAcceptedDropTest, AClipDroppedOnAnotherRowsClipGetsANewRow)
+{
+    CKSTrackWidget* row = list->trackAt(3);
+    dropAccepted(3, 0, 4, {row->timeToX(500) - row->timeToX(0), 0},
+                 "4[] 3[0-2000 4000-6000 ] 3[0-2000 ] 1[2500-3500 5000-7000 ] 1[500-2500 ] "
+                 "1[0-2000 ] 0[0-4000 4000-8000 ] 5[] ",
+                 4, 500);
+}
+
+// Onto its neighbour in its row: the insert line offers a new row.
+TEST_F(KSTrackListWidgetAcceptedDropTest, AClipDroppedOnItsNeighbourGetsANewRow)
+{
+    CKSTrackWidget* row = list->trackAt(3);
+    dropAccepted(3, 2, 3, {row->timeToX(2700) - row->timeToX(5000), 0},
+                 "4[] 3[0-2000 4000-6000 ] 3[0-2000 ] 1[2700-4700 ] 1[0-2000 2500-3500 ] "
+                 "1[0-2000 ] 0[0-4000 4000-8000 ] 5[] ",
+                 3, 2700);
+}
+
+// The same, released in the lower half of the row: the insert line below
+// it offers the next row, where the clip fits.
+TEST_F(KSTrackListWidgetAcceptedDropTest, AClipDroppedOnItsNeighbourGoesToTheRowBelow)
+{
+    CKSTrackWidget* row = list->trackAt(3);
+    dropAccepted(3, 2, 3, {row->timeToX(2700) - row->timeToX(5000), 4},
+                 "4[] 3[0-2000 4000-6000 ] 3[0-2000 ] 1[0-2000 2500-3500 ] "
+                 "1[0-2000 2700-4700 ] 0[0-4000 4000-8000 ] 5[] ",
+                 4, 2700);
+}
+
+// A block dropped onto its neighbour in its own overlay row in one step of
+// the mouse, so that no insert line offers a new row: refused, it keeps its
+// place in the document, records no step, and is the current clip again.
+// Rows: an overlay row of two blocks of one kind, the main row.
+class KSTrackListWidgetRefusedInRowDropTest : public KSTrackListWidgetDropTest {
+protected:
+    // Two blocks over 0-2000 and 3000-5000 ms: carriers of the kind, or
+    // ordinary clips for CarriesNothing.
+    void overlayOf(int32_t kind)
+    {
+        while (timeline->videoTrackCount() > 1)
+            timeline->removeVideoTrack(unsigned(timeline->videoTrackCount() - 1));
+        videoTrackWithClips(2, {8000});
+        CKSVideoTrack* overlay = videoTrackWithClips(1, {});
+        QString packageId;
+        if (kind == CKSVideoClip::CarriesSticker)
+            packageId =
+                manager->installAssetPackage(QString::fromStdString(EkMakeAnimatedStickerPackage(
+                                                 folder, "5eed0302-1234-4abc-8def-000000000302")),
+                                             3);
+        else if (kind == CKSVideoClip::CarriesCompoundCaption)
+            packageId =
+                manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
+                                                 folder, "5eed0702-1234-4abc-8def-000000000702")),
+                                             7);
+        for (int64_t at : {int64_t(0), 3000 * kMsec}) {
+            const int64_t length = 2000 * kMsec;
+            if (kind == CKSVideoClip::CarriesNothing) {
+                ASSERT_NE(overlay->addClip(media(), at, 0, length), nullptr);
+                continue;
+            }
+            auto* carrier = static_cast<CKSVideoClip*>(
+                overlay->addClip(":/default_transparent.png", at, 0, length));
+            ASSERT_NE(carrier, nullptr);
+            carrier->carrierType = kind;
+            if (kind == CKSVideoClip::CarriesSticker)
+                ASSERT_TRUE(
+                    overlay->addAnimatedSticker(at, length, packageId, false, QString(), false));
+            else if (kind == CKSVideoClip::CarriesCompoundCaption)
+                ASSERT_TRUE(overlay->addCompoundCaption(at, length, packageId));
+            else
+                ASSERT_TRUE(overlay->addCaption("over", at, length));
+        }
+        list->reloadFromTimeline(timeline);
+        // The rows of the kind before go, as they would before the next
+        // press: a drag looks at every row still there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        manager->saveCurrentOperator("rows");
+        ASSERT_EQ(rowKinds(), (std::vector<int>{TopNull, Video, Main, BottomNull}));
+        ASSERT_EQ(rowsShown(), "4[] 1[0-2000 3000-5000 ] 0[0-8000 ] 5[] ");
+    }
+};
+
+TEST_F(KSTrackListWidgetRefusedInRowDropTest, ABlockDroppedOnItsNeighbourStaysWhereItWas)
+{
+    for (int32_t kind : {CKSVideoClip::CarriesNothing, CKSVideoClip::CarriesCaption,
+                         CKSVideoClip::CarriesRendererCaption, CKSVideoClip::CarriesCompoundCaption,
+                         CKSVideoClip::CarriesSticker}) {
+        SCOPED_TRACE(kind);
+        ASSERT_NO_FATAL_FAILURE(overlayOf(kind));
+        CKSTrackWidget* row = list->trackAt(1);
+        CKSClipWidget* first = row->clipWidgetAt(0);
+        const QObject* dragged = first->getModelObject();
+        const std::pair<int64_t, int64_t> span = KSCarriedSpan(dragged);
+        const std::string before = rowsShown();
+        const QByteArray project = projectXml();
+        const int steps = manager->undoHistory().size();
+        dragClip(first, {row->timeToX(3500) - row->timeToX(0), 0}, 1);
+
+        EXPECT_EQ(rowsShown(), before);
+        EXPECT_TRUE(projectXml() == project) << "the document changed";
+        EXPECT_EQ(manager->undoHistory().size(), steps) << "a refused move records no step";
+        EXPECT_EQ(KSCarriedSpan(dragged), span);
+        expectDraggedClipCurrent(row, dragged);
+        EXPECT_EQ(CKSTrackWidget::curClipWidget(), row->clipWidgetAt(0));
+        list->reloadFromTimeline(manager->currentTimeline.data());
+        EXPECT_EQ(rowsShown(), before);
+    }
 }
 } // namespace

@@ -60,6 +60,10 @@ TEST_F(KSTrackWidgetMouseTest, RefusedMainRowMoveChangesNothing)
     EXPECT_EQ(KSModelLengths(mainTrack), (QList<int64_t>{2000, 3000}));
     EXPECT_EQ(undoSteps(), 0);
     EXPECT_EQ(row->clipWidgets().size(), 2);
+    // The clip dragged is current again where the model keeps it.
+    ASSERT_EQ(CKSTrackWidget::curClipWidget(), row->clipWidgetAt(1));
+    EXPECT_TRUE(row->clipWidgetAt(1)->isSelected());
+    EXPECT_FALSE(row->clipWidgetAt(0)->isSelected());
 }
 
 // A press and release within the drag distance only clicks.
