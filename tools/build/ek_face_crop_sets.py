@@ -135,16 +135,26 @@ def _part(arguments):
 
 
 def crop_sets(seed, count, chunk=200):
-    """`count` drawn pictures as the landmark set: crops (N, 64, 64, 3), 106
-    points (N, 212) and 134 extra points (N, 268) in crop pixels, poses (N,
-    3: pitch, yaw, roll in degrees) and whether each crop holds a face; and
-    as the refiner set: windows (N, 48, 48, 3) cut the engine's way around
-    jittered boxes, box corrections (N, 4: the engine's deltas of the true
-    box against the window's square), points (N, 212, unit coordinates of
-    the square) and the same face flags."""
+    """See crop_sets_later."""
+    return crop_sets_later(seed, count, chunk)()
+
+
+def crop_sets_later(seed, count, chunk=200):
+    """Starts drawing `count` pictures in the worker processes; the function
+    returned waits for them and returns them as the landmark set: crops (N,
+    64, 64, 3), 106 points (N, 212) and 134 extra points (N, 268) in crop
+    pixels, poses (N, 3: pitch, yaw, roll in degrees) and whether each crop
+    holds a face; and as the refiner set: windows (N, 48, 48, 3) cut the
+    engine's way around jittered boxes, box corrections (N, 4: the engine's
+    deltas of the true box against the window's square), points (N, 212,
+    unit coordinates of the square) and the same face flags."""
     parts = [(seed * 1000 + k, min(chunk, count - start))
              for k, start in enumerate(range(0, count, chunk))]
-    samples = [sample for part in scenes.parallel(_part, parts) for sample in part]
-    crops, points, extra, poses, windows, deltas, window_points, faces = map(np.array,
-                                                                            zip(*samples))
-    return (crops, points, extra, poses, faces), (windows, deltas, window_points, faces)
+    job = scenes.later(_part, parts)
+
+    def drawn():
+        samples = [sample for part in job.get() for sample in part]
+        crops, points, extra, poses, windows, deltas, window_points, faces = map(
+            np.array, zip(*samples))
+        return (crops, points, extra, poses, faces), (windows, deltas, window_points, faces)
+    return drawn

@@ -110,13 +110,14 @@ def _mirrored(crops, points):
     return np.ascontiguousarray(crops[:, :, ::-1]), moved.reshape(len(points), -1)
 
 
-def _shifted(rng, crops, points):
+def _shifted(rng, crops, points, out=None):
     """Each crop moved by whole pixels, up to MAX_SHIFT each way, its edge
-    pixels repeated into the uncovered band; its points moved along."""
+    pixels repeated into the uncovered band (into `out`, if given); its
+    points moved along."""
     size, m = crops.shape[1], MAX_SHIFT
     padded = np.pad(crops, ((0, 0), (m, m), (m, m), (0, 0)), mode='edge')
     moves = rng.integers(-m, m + 1, (len(crops), 2))
-    out = np.empty_like(crops)
+    out = np.empty_like(crops) if out is None else out
     for n, (dx, dy) in enumerate(moves):
         out[n] = padded[n, m - dy:m - dy + size, m - dx:m - dx + size]
     moved = points.reshape(len(points), -1, 2) + moves[:, None, :]
@@ -127,8 +128,14 @@ def augmented(rng, crops, points):
     """The mirrored crops and SHIFTED_COPIES shifted copies, every other
     one of the mirrored ones, with their points."""
     sources = [(crops, points), _mirrored(crops, points)]
-    copies = [sources[1]] + [_shifted(rng, *sources[k % 2]) for k in range(SHIFTED_COPIES)]
-    return np.concatenate([c for c, _ in copies]), np.concatenate([p for _, p in copies])
+    # The copies are made in place in one array: they are half a gigabyte.
+    count = len(crops)
+    out = np.empty((count * (SHIFTED_COPIES + 1),) + crops.shape[1:], crops.dtype)
+    out[:count] = sources[1][0]
+    moved = [sources[1][1]]
+    for k in range(SHIFTED_COPIES):
+        moved.append(_shifted(rng, *sources[k % 2], out=out[count * (k + 1):count * (k + 2)])[1])
+    return out, np.concatenate(moved)
 
 
 def _point_heads(seed, x, crops, points):
@@ -139,7 +146,9 @@ def _point_heads(seed, x, crops, points):
     rng = np.random.default_rng(seed)
     more_crops, more_points = augmented(rng, crops, points)
     x = np.concatenate([x, features(more_crops, LANDMARK_CELL)])
-    crops = np.concatenate([crops, more_crops])
+    step = refinement.SAMPLE_STEP
+    # Only every step-th of the crops and their copies is looked at again.
+    crops = np.concatenate([crops[::step], more_crops[(-len(crops)) % step::step]])
     points = np.concatenate([points, more_points])
     del more_crops
     linear = fitting.ridge(x, points, 30.0)
@@ -149,8 +158,7 @@ def _point_heads(seed, x, crops, points):
     hidden, corrections = correction.rows()
     first = fitted + fitting.hidden_logits(corrections, fitting.apply(hidden, x))
     del x, correction
-    step = refinement.SAMPLE_STEP
-    crops, points, first = crops[::step], points[::step], first[::step]
+    points, first = points[::step], first[::step]
     anchors = refinement.anchor_rows()
     starts = (first[:, anchors] + refinement.start_noise(rng, len(first))).astype(np.float32)
     windows = _window_features(crops, starts)

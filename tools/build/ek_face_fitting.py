@@ -4,13 +4,16 @@ fit and the scaling is folded back into the weights, so that a head is one
 weight row per output over the raw features, with the bias in the last
 column."""
 import numpy as np
-from scipy import optimize
+from scipy import linalg, optimize
 
 
 def _standardise(features):
+    """Standardised features, in place of the float64 `features` given."""
     mean = features.mean(0)
     std = features.std(0) + 1e-3
-    return (features - mean) / std, mean, std
+    features -= mean
+    features /= std
+    return features, mean, std
 
 
 def _fold(weights, bias, mean, std):
@@ -21,7 +24,7 @@ def _fold(weights, bias, mean, std):
 def ridge(features, targets, penalty):
     """Rows (outputs x (features + 1)) minimising the squared error plus
     penalty x |w|^2 on standardised features."""
-    x, mean, std = _standardise(features.astype(np.float64))
+    x, mean, std = _standardise(features.astype(np.float64, copy=True))
     target_mean = targets.mean(0)
     gram = x.T @ x + penalty * np.eye(x.shape[1])
     weights = np.linalg.solve(gram, x.T @ (targets - target_mean)).T
@@ -30,7 +33,7 @@ def ridge(features, targets, penalty):
 
 def logistic(features, labels, penalty, sample_weights=None):
     """One row: the logit of the label (0 or 1) with an L2 penalty."""
-    x, mean, std = _standardise(features.astype(np.float64))
+    x, mean, std = _standardise(features.astype(np.float64, copy=True))
     y = labels.astype(np.float64)
     sw = np.ones_like(y) if sample_weights is None else sample_weights
 
@@ -84,8 +87,10 @@ class GrowingRows:
     that all rows so far are one array without copying them all again at
     every block."""
 
-    def __init__(self):
-        self._data = None
+    def __init__(self, reserve=0, shape=(), dtype=np.float32):
+        """With `reserve`, room for that many rows of `shape` and `dtype`
+        from the start: rows never written cost no memory."""
+        self._data = np.empty((reserve,) + tuple(shape), dtype) if reserve else None
         self.count = 0
 
     def append(self, block):
@@ -120,14 +125,27 @@ class HiddenLayerLogistic:
     `column`), with the logistic loss, by Adam over shuffled
     mini-batches from a fixed generator. Samples are added in blocks and
     kept standardised (by the first samples' mean and spread, kept
-    throughout); training can continue after more are added."""
+    throughout); training can continue after more are added. With
+    `components`, the hidden layer reads only that many leading principal
+    components of the standardised first samples (found on about 10,000 of
+    them, evenly spaced), and the samples are kept as those: each step then
+    costs as much less as there are fewer components than features. rows()
+    gives the hidden rows over the raw features either way."""
 
-    def __init__(self, features, units, outputs, rng):
+    def __init__(self, features, units, outputs, rng, components=None):
         self.rng = rng
         mean, std = column_mean_and_std(features)
         self.mean, self.std = mean.astype(np.float32), (std + 1e-3).astype(np.float32)
         self.x, self.column, self.labels = GrowingRows(), GrowingRows(), GrowingRows()
-        inputs = features.shape[1]
+        self.basis = None
+        if components:
+            step = max(len(features) // 10000, 1)
+            z = (features[::step] - self.mean) / self.std
+            inputs = features.shape[1]
+            _, vectors = linalg.eigh(z.T @ z, subset_by_index=(inputs - components, inputs - 1),
+                                     driver='evr')
+            self.basis = np.ascontiguousarray(vectors[:, ::-1], np.float32)
+        inputs = features.shape[1] if self.basis is None else components
         self.params = [rng.normal(0, np.sqrt(2.0 / inputs), (units, inputs)).astype(np.float32),
                        np.zeros(units, np.float32),
                        rng.normal(0, np.sqrt(1.0 / units), (outputs, units)).astype(np.float32),
@@ -151,10 +169,18 @@ class HiddenLayerLogistic:
     def add(self, features, column, labels):
         # Standardised straight into the kept rows, not through a copy of
         # hundreds of megabytes.
-        rows = self.x.extend(len(features), features.shape[1:],
-                             np.result_type(features, self.mean))
-        np.subtract(features, self.mean, out=rows)
-        rows /= self.std
+        if self.basis is not None:
+            rows = self.x.extend(len(features), (self.basis.shape[1],), np.float32)
+            # A block at a time, so that the standardised features are never
+            # all in memory at once.
+            for start in range(0, len(features), 8192):
+                part = (features[start:start + 8192] - self.mean) / self.std
+                np.matmul(part, self.basis, out=rows[start:start + 8192])
+        else:
+            rows = self.x.extend(len(features), features.shape[1:],
+                                 np.result_type(features, self.mean))
+            np.subtract(features, self.mean, out=rows)
+            rows /= self.std
         self.column.append(column)
         self.labels.append(labels)
 
@@ -179,6 +205,8 @@ class HiddenLayerLogistic:
     def rows(self):
         """(hidden rows, output rows) over the raw features, bias last."""
         hidden, hidden_bias, out, out_bias = self.params
+        if self.basis is not None:
+            hidden = hidden @ self.basis.T
         raw = hidden / self.std
         hidden_rows = np.concatenate([raw, (hidden_bias - raw @ self.mean)[:, None]], 1)
         return (hidden_rows.astype(np.float32),

@@ -38,10 +38,11 @@ START_NOISE = 1.5
 HIDDEN_UNITS = 256
 # The nose tip's correction is fitted longest, with the strongest weight
 # decay: AR poses anchor on it, and its held-out bounds are the tightest.
-# The other anchors only carry the rest of the points along, which a few
-# epochs in smaller batches do nearly as well.
+# The other anchors only carry the rest of the points along, which two
+# epochs in smaller batches do nearly as well (the points miss by an eighth
+# of what the mean shape misses, against the third they may).
 NOSE_TIP_TRAINING = dict(epochs=20, decay=3e-3)
-ANCHOR_TRAINING = dict(epochs=4, batch=256)
+ANCHOR_TRAINING = dict(epochs=2, batch=256)
 # The windows look at every SAMPLE_STEP-th of the first stage's crops: their
 # fits are local and shift alike, so the shifted copies matter less to them,
 # and the cells of each crop cost as much as its first features.

@@ -64,14 +64,22 @@ def rgba(pictures):
     return np.concatenate([pictures, alpha], -1)
 
 
-def write_held_out(folder, rng):
+def draw_held_out():
+    """Starts drawing the held-out sets in the worker processes: the
+    function returned waits for them (write_held_out's `drawn`)."""
+    pictures = detector.render_later(HELD_OUT_SEED, HELD_OUT_PICTURES)
+    crops = crop_sets.crop_sets_later(HELD_OUT_SEED + 1, HELD_OUT_CROPS)
+    return lambda: (pictures(), crops())
+
+
+def write_held_out(folder, rng, drawn=None):
     """held_out_detector.rgba: 256 x 256 RGBA pictures; held_out_detector.f32:
     per picture the face count and MAX_FACES boxes (left, top, right,
     bottom, pixels); held_out_refiner.f32: per face its picture, a jittered
     box and the true box; held_out_landmarks.rgba: 64 x 64 RGBA face crops;
     held_out_landmarks.f32: per crop its 106 points and 134 extra points
     (pixels) and pose (pitch, yaw, roll, degrees)."""
-    pictures, boxes = detector.render(HELD_OUT_SEED, HELD_OUT_PICTURES)
+    (pictures, boxes), crop_set = (drawn or draw_held_out())()
     rgba(pictures).tofile(os.path.join(folder, 'held_out_detector.rgba'))
     table = np.zeros((len(boxes), 1 + 4 * MAX_FACES), np.float32)
     jittered = []
@@ -82,8 +90,7 @@ def write_held_out(folder, rng):
             jittered.append(np.r_[n, crop_sets.jittered(rng, box), box])
     table.tofile(os.path.join(folder, 'held_out_detector.f32'))
     np.array(jittered, np.float32).tofile(os.path.join(folder, 'held_out_refiner.f32'))
-    (images, points, extra, poses, faces), _ = crop_sets.crop_sets(HELD_OUT_SEED + 1,
-                                                                   HELD_OUT_CROPS)
+    (images, points, extra, poses, faces), _ = crop_set
     face = faces.astype(bool)
     rgba(images[face]).tofile(os.path.join(folder, 'held_out_landmarks.rgba'))
     np.concatenate([points[face], extra[face], poses[face]], 1).astype(np.float32).tofile(
@@ -119,17 +126,24 @@ def main():
     log = functools.partial(_log, time.time())
     out = args.output
     # The crop networks need nothing of the detector: another process draws
-    # their pictures and fits them meanwhile, on one BLAS thread, so that
-    # both processors stay busy through the steps where one process runs on
-    # one alone. The detector's networks are written while it finishes. The
-    # background photographs are read before it starts, so that it and all
-    # the drawing workers share them.
+    # their pictures and fits them meanwhile. Both fit on one BLAS thread
+    # each: with their drawing workers there is always more work than
+    # processors, so a second thread gains nothing, and its waits for a
+    # partner kept off the processor by another process took up to a
+    # quarter of the run's time in the kernel. The detector's networks are
+    # written while the crop networks finish; the held-out sets are drawn
+    # behind the detector's pictures, while it fits. The background
+    # photographs are read before it starts, so that it and all the drawing
+    # workers share them.
     scenes.load_photographs()
     with concurrent.futures.ProcessPoolExecutor(1, initializer=ek_training_process.set_blas_threads,
                                                 initargs=(1,)) as other:
         crop_work = other.submit(crops.train, args.seed + 10, log=log)
-        detector_heads = detector.train(args.seed, log=log)
-        write_held_out(out, np.random.default_rng(HELD_OUT_SEED))
+        ek_training_process.set_blas_threads(1)
+        held_out = []
+        detector_heads = detector.train(args.seed, log=log,
+                                        then=lambda: held_out.append(draw_held_out()))
+        write_held_out(out, np.random.default_rng(HELD_OUT_SEED), held_out[0])
         log('held-out sets written')
         write_detector(out, detector_heads)
         landmark_heads, refiner_heads = crop_work.result()

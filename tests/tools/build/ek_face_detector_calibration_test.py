@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The detector's calibration works out the candidates' overlaps once per
-picture instead of once per shift: it must pick the shift, recall and false
-faces that selecting and evaluating the pictures at every shift picks, or
-the trained detector would change with the speed-up."""
+picture instead of once per shift, and stops selecting at a shift once its
+false faces exceed the limit: it must pick the shift, recall and false
+faces that selecting and evaluating the pictures at every shift (each prior
+size tilted by its own part) picks, or the trained detector would change
+with the speed-up."""
 import os
 import sys
 import unittest
@@ -18,8 +20,10 @@ import ek_face_detector_training as detector  # noqa: E402
 def shift_by_shift(raw, boxes, threshold, false_limit):
     """The calibration's choice, each shift selected and evaluated afresh."""
     best = None
+    tilt = np.tile(detector.size_tilt(), detector.GRID * detector.GRID)
     for shift in np.arange(-10.0, 4.0, 0.25):
-        detections = [detector.select(detector._probability(logits + shift), corners, threshold)
+        detections = [detector.select(detector._probability(logits + tilt + shift), corners,
+                                      threshold)
                       for logits, corners in raw]
         recall, false = detector.evaluate(detections, boxes)
         if false <= false_limit and (best is None or recall > best[1]):
@@ -70,13 +74,15 @@ class CalibrationTest(unittest.TestCase):
             self.assertGreater(best[2], 0.0)
             self.assertGreater(best[0], -10.0)
             self.assertLess(best[0], 3.75)
-            self.assertEqual(shifted['scores'][0, -1], np.float32(best[0]))
+            np.testing.assert_array_equal(shifted['scores'][:, -1],
+                                          np.float32(best[0] + detector.size_tilt()))
 
     def test_no_shift_when_none_meets_the_limit(self):
         raw, boxes = scored_priors(4, 10, 2.0)
         shifted, best = self.calibrated(raw, boxes, -1.0)
         self.assertIsNone(best)
-        self.assertFalse(shifted['scores'].any())
+        np.testing.assert_array_equal(shifted['scores'][:, -1], np.float32(detector.size_tilt()))
+        self.assertFalse(shifted['scores'][:, :-1].any())
 
 
 if __name__ == '__main__':
