@@ -208,11 +208,15 @@ void CKSClipWidget::trimLeftEdge(int dx)
         dx = int(-m_saved.in * s_pixelsPerMsec);
     }
     if (isEffectItem() || isImage()) {
-        // Effect items and images have no source start: the whole window slides.
+        // Effect items and images have no source start: the whole window
+        // slides, and what it then holds is all the source they have. Its
+        // length comes from the trims: a block trimmed from the left before
+        // was built with its own length as its source, less than its trim
+        // out, and would lose that trim again or fold to nothing.
         m_extendedLeft = true;
         headExtension = -trimIn;
-        sourceDuration = m_saved.sourceDuration - trimIn;
         trimOut = m_saved.trimOut - trimIn;
+        sourceDuration = trimOut;
         trimIn = 0;
     }
     else if (trimIn < 0) {

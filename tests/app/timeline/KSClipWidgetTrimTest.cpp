@@ -162,6 +162,47 @@ TEST_F(KSClipWidgetTrimTest, TheCarriedObjectSpansItsTrimmedBlock)
     }
 }
 
+// A block trimmed from the left before (to the needle here, or the right
+// part of a split) starts its carrier inside its window; its left handle
+// then moves its start like any other block's, inwards and outwards, and
+// never folds the block to nothing when more was trimmed before than is
+// left (80 px are a second here).
+TEST_F(KSClipWidgetTrimTest, ALeftTrimMovesTheStartOfABlockTrimmedBefore)
+{
+    mainRowWithClips({9000});
+    const struct {
+        int64_t needle;
+        int dx;
+        std::pair<int64_t, int64_t> span;
+    } trims[] = {
+        {3500, 40, {4000, 5000}},
+        {3500, -80, {2500, 5000}},
+        {4200, 16, {4400, 5000}},
+    };
+    for (const int32_t kind : kKSCarrierKinds) {
+        for (const auto& trim : trims) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", trimmed to " << trim.needle
+                                            << " ms, dragged " << trim.dx << " px");
+            CKSTrackWidget* row = carrierRow(kind, {{3000, 5000}});
+            ASSERT_EQ(row->clipWidgets().size(), 1);
+            const QObject* carried = row->clipWidgetAt(0)->getModelObject();
+            row->clipWidgetAt(0)->trimLeftTo(trim.needle);
+            ASSERT_GT(row->track()->getClipByIndex(0)->getTrimIn(), 0);
+            // As the row shows it after any later edit of the timeline.
+            row->rebuildClipWidgets();
+            dragHandle(row->clipWidgetAt(0), Left, trim.dx);
+            const CKSClip* carrier = row->track()->getClipByIndex(0);
+            EXPECT_EQ(std::make_pair(carrier->getInPoint() / kMsec, carrier->getOutPoint() / kMsec),
+                      trim.span);
+            EXPECT_EQ(KSCarriedSpan(carried), trim.span);
+            ASSERT_EQ(row->clipWidgets().size(), 1);
+            EXPECT_EQ(std::make_pair(row->clipWidgetAt(0)->getInPoint(),
+                                     row->clipWidgetAt(0)->getOutPoint()),
+                      trim.span);
+        }
+    }
+}
+
 // A left trim stops at x 130 and at time 0, and a clip is never narrower
 // than its handles and one pixel.
 TEST_F(KSClipWidgetTrimTest, LeftTrimStopsAtTheTimeOrigin)
