@@ -214,15 +214,31 @@ bool CKSTrackListWidget::pasteAudioRecord(const SKSClipRecord& record, int64_t t
     }
     if (!target)
         target = insertTrackRow(Audio, audioBelowMain ? mainRow + 1 : row(m_bottomNullItem), true);
-    if (!target->track())
+    CKSTrack* track = target->track();
+    if (!track)
         return false;
-    CKSClip* clip = target->track()->addClip(record.mediaPath, timeMs * 1000,
-                                             record.trimIn * 1000, record.trimOut * 1000);
+    // The clip is added at normal speed and takes the record's speed after;
+    // a speed change moves every clip after it on the track, and at its
+    // place the clip of a faster sound would first cover (and cut) the
+    // clips its stretch of file reaches at normal speed. Such a clip is
+    // added past the track's last clip, takes its settings there, and then
+    // moves into the room found for the record's span.
+    const int64_t at = timeMs * 1000;
+    const bool staged = !record.clipXml.isEmpty() && track->getDuration() > at;
+    CKSClip* clip = track->addClip(record.mediaPath, staged ? track->getDuration() : at,
+                                   record.trimIn * 1000, record.trimOut * 1000);
     if (!clip)
         return false;
     clip->setAttachment("oriPath", record.mediaPath);
     CKSEngineManager::readClipXml(record, clip);
-    return true;
+    if (!staged)
+        return true;
+    const unsigned last = unsigned(track->clipCount() - 1);
+    if (track->changeClipInPoint(int(last), at, false, true))
+        return true;
+    // Not placed where the record asked: no clip stays behind at the end.
+    track->removeClip(last, true);
+    return false;
 }
 
 bool CKSTrackListWidget::pasteEffectRecord(const SKSClipRecord& record, int64_t timeMs)

@@ -566,6 +566,50 @@ TEST_F(KSTimeLineWidgetCommandsTest, DetachedSoundFollowsTheClipsSpeed)
     }
 }
 
+// The sound of a faster clip fits the room its clip's span needs on the
+// audio row: the clips there already, the next one closer than the clip's
+// stretch of file would last at normal speed and one further on, keep their
+// places and their sound.
+TEST_F(KSTimeLineWidgetCommandsTest, DetachedSoundOfAFasterClipLeavesTheRowsOtherClipsAlone)
+{
+    showMainTrack({4000, 6000});
+    CKSClip* clip = timeline->getVideoTrackByIndex(1)->getClipByIndex(0);
+    clip->changeSpeed(2.0, false);
+    CKSTrackWidget* row = audioRowWithClip(2500, 3500);
+    CKSAudioTrack* audio = timeline->getAudioTrackByIndex(0);
+    audio->addClip(audio->getClipByIndex(0)->currentPath.toQString(), 6000 * kMsec, 0,
+                   1000 * kMsec);
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+    fitRulerToContent();
+    ASSERT_EQ(row->track(), audio);
+    select(mainRow()->clipWidgets().first());
+    panel->findMenuAction("AVSplite")->trigger();
+
+    ASSERT_EQ(timeline->audioTrackCount(), 1);
+    ASSERT_EQ(audio->clipCount(), 3);
+    const struct {
+        int64_t in, out, trimIn, trimOut;
+    } expected[] = {
+        {0, 2000, 0, 4000},
+        {2500, 3500, 0, 1000},
+        {6000, 7000, 0, 1000},
+    };
+    for (unsigned i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CKSClip* each = audio->getClipByIndex(i);
+        EXPECT_EQ(each->getInPoint(), expected[i].in * kMsec);
+        EXPECT_EQ(each->getOutPoint(), expected[i].out * kMsec);
+        EXPECT_EQ(each->getTrimIn(), expected[i].trimIn * kMsec);
+        EXPECT_EQ(each->getTrimOut(), expected[i].trimOut * kMsec);
+    }
+    EXPECT_FLOAT_EQ(audio->getClipByIndex(0)->getSpeed(), 2.0f);
+    // The row shows the clips the track holds.
+    row = panel->trackListWidget()->trackAt(panel->trackListWidget()->rowOfTrack(mainRow()) + 1);
+    ASSERT_EQ(row->clipWidgets().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(row->clipWidgetAt(i)->getInPoint(), expected[i].in) << i;
+}
+
 // The detached sound sounds as the clip did: its volume and fades go with it
 // to the audio row, and a freeze clip's silence stays silence rather than
 // turning into the file's sound under a still picture.
