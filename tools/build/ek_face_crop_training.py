@@ -110,16 +110,28 @@ def _mirrored(crops, points):
     return np.ascontiguousarray(crops[:, :, ::-1]), moved.reshape(len(points), -1)
 
 
-def _shifted(rng, crops, points, out=None):
-    """Each crop moved by whole pixels, up to MAX_SHIFT each way, its edge
-    pixels repeated into the uncovered band (into `out`, if given); its
-    points moved along."""
-    size, m = crops.shape[1], MAX_SHIFT
-    padded = np.pad(crops, ((0, 0), (m, m), (m, m), (0, 0)), mode='edge')
-    moves = rng.integers(-m, m + 1, (len(crops), 2))
-    out = np.empty_like(crops) if out is None else out
-    for n, (dx, dy) in enumerate(moves):
-        out[n] = padded[n, m - dy:m - dy + size, m - dx:m - dx + size]
+def _padded(crops):
+    """The crops with their edge pixels repeated MAX_SHIFT times outwards."""
+    m = MAX_SHIFT
+    return np.pad(crops, ((0, 0), (m, m), (m, m), (0, 0)), mode='edge')
+
+
+def _shifted(rng, padded, points, out=None):
+    """Each crop (given _padded) moved by whole pixels, up to MAX_SHIFT
+    each way, its edge pixels repeated into the uncovered band (into `out`,
+    if given); its points moved along."""
+    m = MAX_SHIFT
+    height, width = padded.shape[1] - 2 * m, padded.shape[2] - 2 * m
+    moves = rng.integers(-m, m + 1, (len(padded), 2))
+    if out is None:
+        out = np.empty((len(padded), height, width) + padded.shape[3:], padded.dtype)
+    # All the crops of one move at a time: a few dozen copies of many crops
+    # instead of one copy per crop.
+    code = (moves[:, 0] + m) * (2 * m + 1) + moves[:, 1] + m
+    for move in np.unique(code):
+        dx, dy = move // (2 * m + 1) - m, move % (2 * m + 1) - m
+        same = np.flatnonzero(code == move)
+        out[same] = padded[same, m - dy:m - dy + height, m - dx:m - dx + width]
     moved = points.reshape(len(points), -1, 2) + moves[:, None, :]
     return out, moved.reshape(len(points), -1)
 
@@ -128,13 +140,16 @@ def augmented(rng, crops, points):
     """The mirrored crops and SHIFTED_COPIES shifted copies, every other
     one of the mirrored ones, with their points."""
     sources = [(crops, points), _mirrored(crops, points)]
-    # The copies are made in place in one array: they are half a gigabyte.
+    # Each source is padded once for all its shifted copies, and the copies
+    # are made in place in one array: they are half a gigabyte.
+    padded = [(_padded(c), p) for c, p in sources]
     count = len(crops)
     out = np.empty((count * (SHIFTED_COPIES + 1),) + crops.shape[1:], crops.dtype)
     out[:count] = sources[1][0]
     moved = [sources[1][1]]
     for k in range(SHIFTED_COPIES):
-        moved.append(_shifted(rng, *sources[k % 2], out=out[count * (k + 1):count * (k + 2)])[1])
+        part = out[count * (k + 1):count * (k + 2)]
+        moved.append(_shifted(rng, *padded[k % 2], out=part)[1])
     return out, np.concatenate(moved)
 
 
@@ -191,15 +206,16 @@ def _side_heads(arguments):
     if kind == 'landmark':
         x, extra, poses, faces = sets
         face = faces.astype(bool)
-        return {'extra': fitting.ridge(x[face], extra[face], 30.0),
-                'angles': fitting.ridge(x[face], np.radians(poses[face][:, ::-1]), 30.0),
-                'face': fitting.logistic(x, faces.astype(float), 10.0)}
+        rows = fitting.ridges(x[face], [(extra[face], 30.0),
+                                        (np.radians(poses[face][:, ::-1]), 30.0)])
+        return dict(zip(('extra', 'angles'), rows),
+                    face=fitting.logistic(x, faces.astype(float), 10.0))
     windows, deltas, points, faces = sets
     x = features(windows)
     face = faces.astype(bool)
-    return {'deltas': fitting.ridge(x[face], deltas[face], 300.0),
-            'points': fitting.ridge(x[face], points[face], 30.0),
-            'face': fitting.logistic(x, faces.astype(float), 100.0)}
+    rows = fitting.ridges(x[face], [(deltas[face], 300.0), (points[face], 30.0)])
+    return dict(zip(('deltas', 'points'), rows),
+                face=fitting.logistic(x, faces.astype(float), 100.0))
 
 
 def train(seed, count=5000, log=print):

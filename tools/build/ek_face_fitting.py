@@ -24,11 +24,22 @@ def _fold(weights, bias, mean, std):
 def ridge(features, targets, penalty):
     """Rows (outputs x (features + 1)) minimising the squared error plus
     penalty x |w|^2 on standardised features."""
+    return ridges(features, [(targets, penalty)])[0]
+
+
+def ridges(features, fits):
+    """ridge(features, targets, penalty) for each (targets, penalty) of
+    `fits`, the same rows, with the features standardised and their Gram
+    matrix formed once for all: that product is most of a fit's cost."""
     x, mean, std = _standardise(features.astype(np.float64, copy=True))
-    target_mean = targets.mean(0)
-    gram = x.T @ x + penalty * np.eye(x.shape[1])
-    weights = np.linalg.solve(gram, x.T @ (targets - target_mean)).T
-    return _fold(weights, target_mean, mean, std)
+    products = x.T @ x
+    rows = []
+    for targets, penalty in fits:
+        target_mean = targets.mean(0)
+        gram = products + penalty * np.eye(x.shape[1])
+        weights = np.linalg.solve(gram, x.T @ (targets - target_mean)).T
+        rows.append(_fold(weights, target_mean, mean, std))
+    return rows
 
 
 def logistic(features, labels, penalty, sample_weights=None):

@@ -112,6 +112,33 @@ def write_detector(folder, heads):
     np.savez(os.path.join(folder, 'detector_heads.npz'), **heads)
 
 
+# The crop networks' files: (landmark_network's kind, or None for the
+# refiner, whether the refiner gives points; channels).
+CROP_NETWORKS = {
+    'landmark.xn': ('unit', False, 3), 'landmark_grey.xn': ('unit', False, 1),
+    'landmark_pose_grey.xn': ('pose', False, 1), 'extra_landmark_grey.xn': ('extra', False, 1),
+    'refiner_grey.xn': (None, False, 1), 'refiner_points_grey.xn': (None, True, 1),
+}
+
+
+def write_crop_networks(folder, names, landmark_heads, refiner_heads):
+    for name in names:
+        kind, with_points, channels = CROP_NETWORKS[name]
+        write(folder, name, crops.landmark_network(landmark_heads, kind, channels) if kind else
+              crops.refiner_network(refiner_heads, channels, with_points))
+
+
+def write_packages(folder, keys):
+    priors = detector.priors().ravel()
+    for scheme, version in keys:
+        models = {}
+        for field, name in PACKAGES[scheme, version].items():
+            with open(os.path.join(folder, name), 'rb') as source:
+                models[field] = source.read()
+        packages.write_package(os.path.join(folder, 'face-%s-%d.%d.%d.pkg' % ((scheme,) + version)),
+                               version=version, scheme=scheme, priors=priors, **models)
+
+
 def _log(started, message):
     print('[%5.1f s] %s' % (time.time() - started, message), flush=True)
 
@@ -147,20 +174,19 @@ def main():
         log('held-out sets written')
         write_detector(out, detector_heads)
         landmark_heads, refiner_heads = crop_work.result()
-    write(out, 'landmark.xn', crops.landmark_network(landmark_heads, 'unit', 3))
-    write(out, 'landmark_grey.xn', crops.landmark_network(landmark_heads, 'unit', 1))
-    write(out, 'landmark_pose_grey.xn', crops.landmark_network(landmark_heads, 'pose', 1))
-    write(out, 'extra_landmark_grey.xn', crops.landmark_network(landmark_heads, 'extra', 1))
-    write(out, 'refiner_grey.xn', crops.refiner_network(refiner_heads, 1))
-    write(out, 'refiner_points_grey.xn', crops.refiner_network(refiner_heads, 1, True))
-    priors = detector.priors().ravel()
-    for (scheme, version), names in PACKAGES.items():
-        models = {}
-        for field, name in names.items():
-            with open(os.path.join(out, name), 'rb') as source:
-                models[field] = source.read()
-        packages.write_package(os.path.join(out, 'face-%s-%d.%d.%d.pkg' % ((scheme,) + version)),
-                               version=version, scheme=scheme, priors=priors, **models)
+        # What is left, converting the crop networks and writing the
+        # packages, takes a second on one processor: the other process,
+        # idle by now, does about half of it meanwhile, the two largest
+        # networks and then the packages that hold them.
+        theirs = ('landmark.xn', 'landmark_grey.xn')
+        done = other.submit(write_crop_networks, out, theirs, landmark_heads, refiner_heads)
+        write_crop_networks(out, [name for name in CROP_NETWORKS if name not in theirs],
+                            landmark_heads, refiner_heads)
+        done.result()
+        holding = [key for key, names in PACKAGES.items() if names['landmark'] in theirs]
+        done = other.submit(write_packages, out, holding)
+        write_packages(out, [key for key in PACKAGES if key not in holding])
+        done.result()
     log('networks, packages and held-out sets written')
     with open(args.stamp, 'w') as stamp:
         stamp.write('trained\n')

@@ -3,7 +3,8 @@
 they were: the refinement's anchors, fitted side by side, start from the
 generator states fitting them in turn would hand them; a placement asked
 first whether its box is wanted draws what a whole placement draws and,
-when wanted, is the same face."""
+when wanted, is the same face; the shifted copies of the landmark crops,
+made a move at a time, are each crop moved on its own."""
 import copy
 import os
 import sys
@@ -14,6 +15,7 @@ import numpy as np
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 '..', '..', '..', 'tools', 'build'))
 import ek_training_process  # noqa: E402,F401  (before numpy, as the trainings do)
+import ek_face_crop_training as crop_training  # noqa: E402
 import ek_face_fitting as fitting  # noqa: E402
 import ek_face_point_refinement as refinement  # noqa: E402
 import ek_face_scenes as scenes  # noqa: E402
@@ -58,6 +60,26 @@ class WantedPlacementTest(unittest.TestCase):
                 np.testing.assert_array_equal(getattr(asked, name), getattr(whole, name))
             self.assertEqual(state(asked_rng), state(whole_rng))
             self.assertEqual(state(refused_rng), state(whole_rng))
+
+
+class ShiftedCopiesTest(unittest.TestCase):
+    def test_copies_made_a_move_at_a_time_are_each_crop_moved_on_its_own(self):
+        data = np.random.default_rng(5)
+        crops = data.integers(0, 256, (400, 12, 10, 3)).astype(np.uint8)
+        points = data.uniform(0, 10, (400, 8))
+        rng, alone = np.random.default_rng(2), np.random.default_rng(2)
+        found, moved = crop_training._shifted(rng, crop_training._padded(crops), points)
+        m = crop_training.MAX_SHIFT
+        moves = alone.integers(-m, m + 1, (len(crops), 2))
+        self.assertEqual(len(np.unique(moves, axis=0)), (2 * m + 1) ** 2)
+        for n, (dx, dy) in enumerate(moves):
+            # The crop moved right by dx and down by dy, edge pixels repeated.
+            rows = np.clip(np.arange(12) - dy, 0, 11)
+            cols = np.clip(np.arange(10) - dx, 0, 9)
+            np.testing.assert_array_equal(found[n], crops[n][rows][:, cols])
+            np.testing.assert_array_equal(moved[n].reshape(-1, 2), points[n].reshape(-1, 2) +
+                                          [dx, dy])
+        self.assertEqual(state(rng), state(alone))
 
 
 if __name__ == '__main__':
