@@ -17,7 +17,9 @@
 #include "app/timeline/KSVideoTrack.h"
 
 #include <QDebug>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -39,6 +41,55 @@ bool isFxRecord(const SKSClipRecord& record)
     return record.kind == CKSClipWidget::EffectKind &&
            record.subtype >= CKSClipWidget::EffectSubtypeFx &&
            record.subtype <= CKSClipWidget::AdjustSubtype;
+}
+
+// The room (ms) a row needs for the record: its length, or the span its clip
+// had on its track when that is longer (a slowed clip lasts longer than its
+// file).
+int64_t recordRoom(const SKSClipRecord& record)
+{
+    QXmlStreamReader reader(record.clipXml);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() ||
+            (reader.name() != QLatin1String("video") && reader.name() != QLatin1String("audio")))
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const int64_t span = (attributes.value(QLatin1String("outPoint")).toLongLong() -
+                              attributes.value(QLatin1String("inPoint")).toLongLong()) /
+                             1000;
+        return std::max(record.length, span);
+    }
+    return record.length;
+}
+
+// Adds the record's clip to the track at the time (microseconds) and gives
+// it the record's settings (`settle`); answers the clip as the track then
+// holds it, null when it could not be placed there. The clip is added at
+// normal speed, and a speed or speed curve among its settings changes its
+// span, which moves every clip after it on the track; at its place the clip
+// of a faster file would also first cover (and cut) the clips its stretch
+// of file reaches at normal speed. Such a clip is added past the track's
+// last clip, takes its settings there, and then moves into the room found
+// for the record's span.
+template <class Settle>
+CKSClip* addRecordClip(CKSTrack* track, const SKSClipRecord& record, int64_t at, Settle settle)
+{
+    const bool staged = !record.clipXml.isEmpty() && track->getDuration() > at;
+    CKSClip* clip = track->addClip(record.mediaPath, staged ? track->getDuration() : at,
+                                   record.trimIn * 1000, record.trimOut * 1000);
+    if (!clip)
+        return nullptr;
+    settle(clip);
+    if (!staged)
+        return clip;
+    const unsigned last = unsigned(track->clipCount() - 1);
+    // The move rebuilds the track's clip models.
+    if (track->changeClipInPoint(int(last), at, false, true))
+        return track->getClipByTimelinePosition(at);
+    // Not placed where the record asked: no clip stays behind at the end.
+    track->removeClip(last, true);
+    return nullptr;
 }
 
 } // namespace
@@ -131,6 +182,7 @@ bool CKSTrackListWidget::pasteVideoRecord(const SKSClipRecord& record, int64_t t
                                           bool useSelectedRow)
 {
     const int topVideoRow = effectRowCount() + 1;
+    const int64_t room = recordRoom(record);
     CKSTrackWidget* start = m_mainRow;
     if (useSelectedRow && m_selectedRow &&
         (m_selectedRow->getTrackType() == Main || m_selectedRow->getTrackType() == Video))
@@ -143,7 +195,7 @@ bool CKSTrackListWidget::pasteVideoRecord(const SKSClipRecord& record, int64_t t
         // The main row takes video records at its end, so it always has room.
         if (widget->isMainTrack ? record.kind == CKSClipWidget::VideoKind
                                 : widget->getTrackType() == Video &&
-                                      widget->canPasteAt(timeMs, record.length, record.subtype))
+                                      widget->canPasteAt(timeMs, room, record.subtype))
             target = widget;
     }
     if (!target) {
@@ -158,11 +210,12 @@ bool CKSTrackListWidget::pasteVideoRecord(const SKSClipRecord& record, int64_t t
     if (!track)
         return false;
     const int64_t position = target->isMainTrack ? track->getDuration() : timeMs * 1000;
-    auto* clip = dynamic_cast<CKSVideoClip*>(
-        track->addClip(record.mediaPath, position, record.trimIn * 1000, record.trimOut * 1000));
+    auto* clip =
+        dynamic_cast<CKSVideoClip*>(addRecordClip(track, record, position, [&](CKSClip* added) {
+            CKSEngineManager::readClipXml(record, added);
+        }));
     if (!clip)
         return false;
-    CKSEngineManager::readClipXml(record, clip);
     qDebug() << "====vClip paste filter===" << clip->fxCount();
     const int64_t duration = record.length * 1000;
     switch (record.kind == CKSClipWidget::VideoKind ? -1 : record.subtype) {
@@ -205,11 +258,12 @@ bool CKSTrackListWidget::pasteAudioRecord(const SKSClipRecord& record, int64_t t
 {
     CKSTimeline* timeline = m_engineManager->currentTimeline.data();
     const int mainRow = rowOfTrack(m_mainRow);
+    const int64_t room = recordRoom(record);
     CKSTrackWidget* target = nullptr;
     for (int64_t i = 0; timeline && i < timeline->audioTrackCount() && !target; ++i) {
         CKSTrackWidget* widget = trackAt(mainRow + 1 + int(i));
         if (widget && widget->getTrackType() == Audio && widget->track() &&
-            widget->canPasteAt(timeMs, record.length, record.subtype))
+            widget->canPasteAt(timeMs, room, record.subtype))
             target = widget;
     }
     if (!target)
@@ -217,28 +271,11 @@ bool CKSTrackListWidget::pasteAudioRecord(const SKSClipRecord& record, int64_t t
     CKSTrack* track = target->track();
     if (!track)
         return false;
-    // The clip is added at normal speed and takes the record's speed after;
-    // a speed change moves every clip after it on the track, and at its
-    // place the clip of a faster sound would first cover (and cut) the
-    // clips its stretch of file reaches at normal speed. Such a clip is
-    // added past the track's last clip, takes its settings there, and then
-    // moves into the room found for the record's span.
-    const int64_t at = timeMs * 1000;
-    const bool staged = !record.clipXml.isEmpty() && track->getDuration() > at;
-    CKSClip* clip = track->addClip(record.mediaPath, staged ? track->getDuration() : at,
-                                   record.trimIn * 1000, record.trimOut * 1000);
-    if (!clip)
-        return false;
-    clip->setAttachment("oriPath", record.mediaPath);
-    CKSEngineManager::readClipXml(record, clip);
-    if (!staged)
-        return true;
-    const unsigned last = unsigned(track->clipCount() - 1);
-    if (track->changeClipInPoint(int(last), at, false, true))
-        return true;
-    // Not placed where the record asked: no clip stays behind at the end.
-    track->removeClip(last, true);
-    return false;
+    CKSClip* clip = addRecordClip(track, record, timeMs * 1000, [&](CKSClip* added) {
+        added->setAttachment("oriPath", record.mediaPath);
+        CKSEngineManager::readClipXml(record, added);
+    });
+    return clip != nullptr;
 }
 
 bool CKSTrackListWidget::pasteEffectRecord(const SKSClipRecord& record, int64_t timeMs)

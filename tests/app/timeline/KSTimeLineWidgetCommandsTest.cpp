@@ -689,6 +689,230 @@ TEST_F(KSTimeLineWidgetCommandsTest, DetachedSlowSoundTakesARowWithRoomForTheCli
     EXPECT_EQ(soundTrack->getClipByIndex(0)->getOutPoint(), clip->getOutPoint());
 }
 
+// A faster clip, copied or cut, pasted onto an overlay row takes the room
+// its own span needs there: the row's other clips, one of them closer than
+// the clip's stretch of file would last at normal speed, keep their places
+// and trims. On the main row it goes to the track's end at its speed. The
+// paste is one step, which undo takes back and redo makes again.
+TEST_F(KSTimeLineWidgetCommandsTest, APastedFasterClipLeavesTheRowsOtherClipsAlone)
+{
+    // Speeds 1, 2, 1 over three equal parts of the clip's span.
+    const QString curve = "(0,1)(0,1)(0.3333333333333333,1)(1,2)(0.6666666666666666,2)"
+                          "(1.3333333333333333,2)(2,1)(1.6666666666666667,1)(2,1)";
+    // The room a row needs for a block is the file's length for an .mp4
+    // file and the block's own span for a .ts one: the next clip of the
+    // .mp4 row lies past the file's length, that of the .ts rows inside the
+    // clip's stretch of file.
+    const struct {
+        const char* file;
+        QString curve;
+        bool cut, onMain;
+        int64_t next;
+    } cases[] = {
+        {"clip.mp4", {}, false, false, 14000}, {"clip.ts", {}, false, false, 6000},
+        {"clip.ts", {}, true, false, 6000},    {"clip.ts", curve, false, false, 6000},
+        {"clip.ts", {}, false, true, 6000},
+    };
+    constexpr int64_t kAt = 3000;
+    showMainTrack({8000});
+    const std::map<std::string, QString> files = {
+        {"clip.mp4", makeClip("clip.mp4", 10, "320x240")},
+        {"clip.ts", makeClip("clip.ts", 10, "320x240")},
+    };
+    CKSTrackListWidget* list = panel->trackListWidget();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.file << (c.curve.isEmpty() ? "" : " curve")
+                                        << (c.cut ? " cut" : "") << (c.onMain ? " main" : ""));
+        // The main track of one clip, no overlay track yet.
+        while (timeline->videoTrackCount() > 2)
+            timeline->removeVideoTrack(2);
+        CKSTrack* main = timeline->getVideoTrackByIndex(1);
+        while (main->clipCount() > 1)
+            ASSERT_TRUE(main->removeClip(unsigned(main->clipCount() - 1), false));
+        const QString path = files.at(c.file);
+        CKSVideoTrack* overlay = timeline->appendVideoTrack();
+        overlay->uiIndex = 1;
+        CKSClip* source = overlay->addClip(path, 0, 0, 4000 * kMsec);
+        ASSERT_NE(source, nullptr);
+        if (c.curve.isEmpty())
+            source->changeSpeed(2.0, false);
+        else
+            ASSERT_TRUE(source->changeCurvesVariableSpeed(c.curve, false));
+        const int64_t span = source->getOutPoint() / kMsec;
+        ASSERT_LT(kAt + span, c.next);
+        ASSERT_NE(overlay->addClip(path, c.next * kMsec, 0, 1000 * kMsec), nullptr);
+        list->reloadFromTimeline(timeline);
+        fitRulerToContent();
+        manager->saveCurrentOperator("seed");
+        const unsigned mainIndex = 1;
+        const unsigned overlayIndex = unsigned(timeline->videoTrackCount() - 1);
+
+        // The track's clips as the current timeline has them, "in-out
+        // trimIn-trimOut speed" (ms), and the blocks of its row, "in-out".
+        const auto clipsOf = [&](unsigned index) {
+            QStringList clips;
+            const CKSTrack* track = manager->currentTimeline->getVideoTrackByIndex(index);
+            for (unsigned i = 0; track && i < track->clipCount(); ++i) {
+                const CKSClip* each = track->getClipByIndex(i);
+                clips << QString("%1-%2 %3-%4 %5")
+                             .arg(each->getInPoint() / kMsec)
+                             .arg(each->getOutPoint() / kMsec)
+                             .arg(each->getTrimIn() / kMsec)
+                             .arg(each->getTrimOut() / kMsec)
+                             .arg(each->getClipVariableSpeedCurvesString().isEmpty()
+                                      ? QString("x%1").arg(each->getSpeed())
+                                      : QString("curve"));
+            }
+            return clips;
+        };
+        const auto rowOf = [&](unsigned index) {
+            const CKSTrack* track = manager->currentTimeline->getVideoTrackByIndex(index);
+            for (int i = 0; i < list->count(); ++i)
+                if (CKSTrackWidget* row = list->trackAt(i); row && row->track() == track)
+                    return row;
+            return static_cast<CKSTrackWidget*>(nullptr);
+        };
+        const auto blocksOf = [&](unsigned index) {
+            QStringList blocks;
+            if (CKSTrackWidget* row = rowOf(index))
+                for (const CKSClipWidget* block : row->clipWidgets())
+                    blocks << QString("%1-%2").arg(block->getInPoint()).arg(block->getOutPoint());
+            return blocks;
+        };
+        const auto text = [](const QStringList& items) { return items.join(" | ").toStdString(); };
+        const auto expectTracks = [&](const QStringList& main, const QStringList& top) {
+            EXPECT_EQ(text(clipsOf(mainIndex)), text(main));
+            EXPECT_EQ(text(clipsOf(overlayIndex)), text(top));
+            for (const unsigned index : {mainIndex, overlayIndex}) {
+                QStringList times;
+                for (const QString& clip : clipsOf(index))
+                    times << clip.section(' ', 0, 0);
+                EXPECT_EQ(text(blocksOf(index)), text(times)) << "row of track " << index;
+            }
+        };
+        const QString speed = c.curve.isEmpty() ? "x2" : "curve";
+        const auto clip = [&](int64_t in, int64_t out, int64_t trimOut, const QString& pace) {
+            return QString("%1-%2 0-%3 %4").arg(in).arg(out).arg(trimOut).arg(pace);
+        };
+        const QString mainClip = clip(0, 8000, 8000, "x1");
+        const QString copied = clip(0, span, 4000, speed);
+        const QString next = clip(c.next, c.next + 1000, 1000, "x1");
+        expectTracks({mainClip}, {copied, next});
+
+        select(rowOf(overlayIndex)->clipWidgetAt(0));
+        if (c.cut)
+            panel->cutClip();
+        else
+            panel->copyClip();
+        const QStringList top = c.cut ? QStringList{next} : QStringList{copied, next};
+        emit rowOf(c.onMain ? mainIndex : overlayIndex)->selectTrack();
+        const int stepsBefore = steps().size();
+        panel->setNeedleTime(kAt);
+        panel->setPastePositionFromNeedle();
+        panel->pasteClips(!c.onMain);
+
+        const QStringList pastedMain =
+            c.onMain ? QStringList{mainClip, clip(8000, 8000 + span, 4000, speed)}
+                     : QStringList{mainClip};
+        QStringList pastedTop = top;
+        if (!c.onMain)
+            pastedTop.insert(c.cut ? 0 : 1, clip(kAt, kAt + span, 4000, speed));
+        expectTracks(pastedMain, pastedTop);
+        EXPECT_EQ(steps().size(), stepsBefore + 1);
+        EXPECT_EQ(steps().last(), "paste clip");
+        panel->on_btn_undo_clicked();
+        expectTracks({mainClip}, top);
+        panel->on_btn_redo_clicked();
+        expectTracks(pastedMain, pastedTop);
+    }
+}
+
+// A slowed clip lasts longer than its file: pasted, it needs a row with room
+// for its whole span, not for the file's length, and the clips of a row
+// without that room stay as they were.
+TEST_F(KSTimeLineWidgetCommandsTest, APastedSlowClipTakesARowWithRoomForItsSpan)
+{
+    showMainTrack({8000});
+    const QString path =
+        timeline->getVideoTrackByIndex(1)->getClipByIndex(0)->currentPath.toQString();
+    CKSVideoTrack* overlay = timeline->appendVideoTrack();
+    overlay->uiIndex = 1;
+    CKSClip* source = overlay->addClip(path, 0, 0, 6000 * kMsec);
+    ASSERT_NE(source, nullptr);
+    source->changeSpeed(0.5, false);
+    ASSERT_EQ(source->getOutPoint(), 12000 * kMsec);
+    // Past the file's length from the paste time, inside the clip's span.
+    ASSERT_NE(overlay->addClip(path, 14000 * kMsec, 0, 1000 * kMsec), nullptr);
+    CKSTrackListWidget* list = panel->trackListWidget();
+    list->reloadFromTimeline(timeline);
+    fitRulerToContent();
+    const auto rowOf = [&](const CKSTrack* track) {
+        for (int i = 0; i < list->count(); ++i)
+            if (CKSTrackWidget* each = list->trackAt(i); each && each->track() == track)
+                return each;
+        return static_cast<CKSTrackWidget*>(nullptr);
+    };
+    select(rowOf(overlay)->clipWidgetAt(0));
+    panel->cutClip();
+    ASSERT_EQ(overlay->clipCount(), 1);
+    emit rowOf(overlay)->selectTrack();
+    panel->setNeedleTime(3000);
+    panel->setPastePositionFromNeedle();
+    panel->pasteClips(true);
+
+    ASSERT_EQ(overlay->clipCount(), 1);
+    EXPECT_EQ(overlay->getClipByIndex(0)->getInPoint(), 14000 * kMsec);
+    EXPECT_EQ(overlay->getClipByIndex(0)->getOutPoint(), 15000 * kMsec);
+    EXPECT_EQ(overlay->getClipByIndex(0)->getTrimIn(), 0);
+    ASSERT_EQ(timeline->videoTrackCount(), 4);
+    const CKSTrack* added = timeline->getVideoTrackByIndex(3);
+    ASSERT_EQ(added->clipCount(), 1);
+    const CKSClip* pasted = added->getClipByIndex(0);
+    EXPECT_EQ(pasted->getInPoint(), 3000 * kMsec);
+    EXPECT_EQ(pasted->getOutPoint(), 15000 * kMsec);
+    EXPECT_FLOAT_EQ(pasted->getSpeed(), 0.5f);
+    ASSERT_NE(rowOf(added), nullptr);
+    ASSERT_EQ(rowOf(added)->clipWidgets().size(), 1);
+    EXPECT_EQ(rowOf(added)->clipWidgetAt(0)->getInPoint(), 3000);
+    EXPECT_EQ(rowOf(added)->clipWidgetAt(0)->getOutPoint(), 15000);
+    EXPECT_EQ(rowOf(overlay)->clipWidgets().size(), 1);
+}
+
+// The same for a slowed sound on an audio row.
+TEST_F(KSTimeLineWidgetCommandsTest, APastedSlowSoundTakesARowWithRoomForItsSpan)
+{
+    showMainTrack({8000});
+    fitRulerToContent();
+    CKSTrackWidget* row = audioRowWithClip(0, 6000);
+    CKSAudioTrack* audio = timeline->getAudioTrackByIndex(0);
+    ASSERT_EQ(row->track(), audio);
+    audio->getClipByIndex(0)->changeSpeed(0.5, false);
+    ASSERT_EQ(audio->getClipByIndex(0)->getOutPoint(), 12000 * kMsec);
+    ASSERT_NE(audio->addClip(audio->getClipByIndex(0)->currentPath.toQString(), 14000 * kMsec, 0,
+                             1000 * kMsec),
+              nullptr);
+    CKSTrackListWidget* list = panel->trackListWidget();
+    list->reloadFromTimeline(timeline);
+    row = list->trackAt(list->rowOfTrack(mainRow()) + 1);
+    ASSERT_EQ(row->track(), audio);
+    select(row->clipWidgetAt(0));
+    panel->cutClip();
+    ASSERT_EQ(audio->clipCount(), 1);
+    panel->setNeedleTime(3000);
+    panel->setPastePositionFromNeedle();
+    panel->pasteClips(false);
+
+    ASSERT_EQ(audio->clipCount(), 1);
+    EXPECT_EQ(audio->getClipByIndex(0)->getInPoint(), 14000 * kMsec);
+    EXPECT_EQ(audio->getClipByIndex(0)->getOutPoint(), 15000 * kMsec);
+    ASSERT_EQ(timeline->audioTrackCount(), 2);
+    const CKSTrack* added = timeline->getAudioTrackByIndex(1);
+    ASSERT_EQ(added->clipCount(), 1);
+    EXPECT_EQ(added->getClipByIndex(0)->getInPoint(), 3000 * kMsec);
+    EXPECT_EQ(added->getClipByIndex(0)->getOutPoint(), 15000 * kMsec);
+    EXPECT_FLOAT_EQ(added->getClipByIndex(0)->getSpeed(), 0.5f);
+}
+
 } // namespace
 
 namespace {
@@ -806,6 +1030,66 @@ TEST_F(KSTimeLineWidgetCommandsTest, APastedCarriedObjectKeepsItsLook)
         panel->pasteClips(false);
         EXPECT_EQ(lookOf(carriedStartingAt(timeline, 6000, c.type == KSItemSticker)), look);
     }
+}
+
+// A caption pasted onto its row before another clip there stands at the
+// paste time with its caption, and the row's other clips keep their places.
+TEST_F(KSTimeLineWidgetCommandsTest, ACaptionPastedBeforeAnotherClipOfItsRowKeepsItsCaption)
+{
+    showMainTrack({8000});
+    fitRulerToContent();
+    panel->setNeedleTime(0);
+    SKSAssetItemInfo item;
+    item.itemType = KSItemDefaultCaption;
+    item.filePath = "default-caption";
+    item.name = "hello";
+    panel->addItem(&item);
+    CKSTrackListWidget* list = panel->trackListWidget();
+    const auto rowOf = [&](const CKSTrack* track) {
+        for (int i = 0; i < list->count(); ++i)
+            if (CKSTrackWidget* each = list->trackAt(i); each && each->track() == track)
+                return each;
+        return static_cast<CKSTrackWidget*>(nullptr);
+    };
+    CKSTrack* track = nullptr;
+    for (int i = 0; i < list->count() && !track; ++i)
+        if (CKSTrackWidget* each = list->trackAt(i);
+            each && each->getTrackType() == Video && each->clipWidgets().size() == 1)
+            track = each->track();
+    ASSERT_NE(track, nullptr);
+    // The caption's span, a paste time after it and a clip past the span
+    // the pasted caption takes there.
+    const int64_t length = track->getClipByIndex(0)->getOutPoint() / kMsec;
+    const int64_t at = length + 1000;
+    const int64_t next = 3 * length;
+    ASSERT_GE(next, at + length);
+    const QString path =
+        timeline->getVideoTrackByIndex(1)->getClipByIndex(0)->currentPath.toQString();
+    ASSERT_NE(track->addClip(path, next * kMsec, 0, 1000 * kMsec), nullptr);
+    list->reloadFromTimeline(timeline);
+    const std::map<std::string, std::string> look = lookOf(carriedStartingAt(timeline, 0, false));
+    ASSERT_FALSE(look.empty());
+
+    select(rowOf(track)->clipWidgetAt(0));
+    panel->copyClip();
+    emit rowOf(track)->selectTrack();
+    panel->setNeedleTime(at);
+    panel->setPastePositionFromNeedle();
+    panel->pasteClips(true);
+
+    EXPECT_EQ(lookOf(carriedStartingAt(timeline, at, false)), look);
+    ASSERT_EQ(track->clipCount(), 3);
+    const int64_t expected[][2] = {{0, length}, {at, at + length}, {next, next + 1000}};
+    for (unsigned i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(track->getClipByIndex(i)->getInPoint(), expected[i][0] * kMsec);
+        EXPECT_EQ(track->getClipByIndex(i)->getOutPoint(), expected[i][1] * kMsec);
+    }
+    ASSERT_NE(rowOf(track), nullptr);
+    ASSERT_EQ(rowOf(track)->clipWidgets().size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(rowOf(track)->clipWidgetAt(i)->getInPoint(), expected[i][0]) << i;
+    EXPECT_EQ(steps().last(), "paste clip");
 }
 
 // The element of the one compound caption starting at the time (ms), on any
