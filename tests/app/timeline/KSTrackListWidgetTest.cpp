@@ -900,34 +900,13 @@ protected:
             timeline->removeVideoTrack(unsigned(timeline->videoTrackCount() - 1));
         videoTrackWithClips(2, {8000});
         CKSVideoTrack* overlay = videoTrackWithClips(1, {});
-        QString packageId;
-        if (kind == CKSVideoClip::CarriesSticker)
-            packageId =
-                manager->installAssetPackage(QString::fromStdString(EkMakeAnimatedStickerPackage(
-                                                 folder, "5eed0302-1234-4abc-8def-000000000302")),
-                                             3);
-        else if (kind == CKSVideoClip::CarriesCompoundCaption)
-            packageId =
-                manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
-                                                 folder, "5eed0702-1234-4abc-8def-000000000702")),
-                                             7);
+        const QString packageId = KSInstallCarrierPackage(manager, folder, kind);
         for (int64_t at : {int64_t(0), 3000 * kMsec}) {
             const int64_t length = 2000 * kMsec;
-            if (kind == CKSVideoClip::CarriesNothing) {
+            if (kind == CKSVideoClip::CarriesNothing)
                 ASSERT_NE(overlay->addClip(media(), at, 0, length), nullptr);
-                continue;
-            }
-            auto* carrier = static_cast<CKSVideoClip*>(
-                overlay->addClip(":/default_transparent.png", at, 0, length));
-            ASSERT_NE(carrier, nullptr);
-            carrier->carrierType = kind;
-            if (kind == CKSVideoClip::CarriesSticker)
-                ASSERT_TRUE(
-                    overlay->addAnimatedSticker(at, length, packageId, false, QString(), false));
-            else if (kind == CKSVideoClip::CarriesCompoundCaption)
-                ASSERT_TRUE(overlay->addCompoundCaption(at, length, packageId));
             else
-                ASSERT_TRUE(overlay->addCaption("over", at, length));
+                ASSERT_TRUE(KSAddCarrier(overlay, kind, at, length, packageId, "over"));
         }
         list->reloadFromTimeline(timeline);
         // The rows of the kind before go, as they would before the next

@@ -106,6 +106,40 @@ inline void KSDrag(QWidget* widget, QPoint from, QPoint to, int steps = 4)
 
 // The widget tests share their program with the model tests, whose fixture
 // would make a plain GUI application: the widgets' application comes first.
+// The package a sticker or a compound caption carrier shows, installed in
+// the test's folder; empty for the other kinds.
+inline QString KSInstallCarrierPackage(CKSEngineManager* manager, const std::string& folder,
+                                       int32_t kind)
+{
+    if (kind == CKSVideoClip::CarriesSticker)
+        return manager->installAssetPackage(QString::fromStdString(EkMakeAnimatedStickerPackage(
+                                                folder, "5eed0302-1234-4abc-8def-000000000302")),
+                                            3);
+    if (kind == CKSVideoClip::CarriesCompoundCaption)
+        return manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
+                                                folder, "5eed0702-1234-4abc-8def-000000000702")),
+                                            7);
+    return {};
+}
+
+// A transparent carrier clip of the kind over `length` µs from `at` on the
+// track, with what it carries: a sticker or a compound caption of the
+// package, or a caption of the text.
+inline bool KSAddCarrier(CKSVideoTrack* track, int32_t kind, int64_t at, int64_t length,
+                         const QString& packageId, const QString& text)
+{
+    auto* carrier =
+        static_cast<CKSVideoClip*>(track->addClip(":/default_transparent.png", at, 0, length));
+    if (!carrier)
+        return false;
+    carrier->carrierType = kind;
+    if (kind == CKSVideoClip::CarriesSticker)
+        return track->addAnimatedSticker(at, length, packageId, false, QString(), false);
+    if (kind == CKSVideoClip::CarriesCompoundCaption)
+        return track->addCompoundCaption(at, length, packageId);
+    return track->addCaption(text, at, length);
+}
+
 class KSWidgetApplicationEnvironment : public testing::Environment {
 public:
     void SetUp() override { KSTestApplication(); }
@@ -186,36 +220,11 @@ protected:
     CKSTrackWidget* carrierRow(int32_t kind,
                                std::initializer_list<std::pair<int64_t, int64_t>> spans)
     {
-        QString packageId;
-        if (kind == CKSVideoClip::CarriesSticker)
-            packageId =
-                manager->installAssetPackage(QString::fromStdString(EkMakeAnimatedStickerPackage(
-                                                 folder, "5eed0302-1234-4abc-8def-000000000302")),
-                                             3);
-        else if (kind == CKSVideoClip::CarriesCompoundCaption)
-            packageId =
-                manager->installAssetPackage(QString::fromStdString(EkMakeCompoundCaptionPackage(
-                                                 folder, "5eed0702-1234-4abc-8def-000000000702")),
-                                             7);
+        const QString packageId = KSInstallCarrierPackage(manager, folder, kind);
         CKSVideoTrack* track = timeline->appendVideoTrack();
-        for (const auto& [in, out] : spans) {
-            const int64_t at = in * kMsec;
-            const int64_t length = (out - in) * kMsec;
-            auto* carrier = static_cast<CKSVideoClip*>(
-                track->addClip(":/default_transparent.png", at, 0, length));
-            EXPECT_NE(carrier, nullptr);
-            if (!carrier)
-                continue;
-            carrier->carrierType = kind;
-            bool carries = false;
-            if (kind == CKSVideoClip::CarriesSticker)
-                carries = track->addAnimatedSticker(at, length, packageId, false, QString(), false);
-            else if (kind == CKSVideoClip::CarriesCompoundCaption)
-                carries = track->addCompoundCaption(at, length, packageId);
-            else
-                carries = track->addCaption(QString("from %1 ms").arg(in), at, length);
-            EXPECT_TRUE(carries);
-        }
+        for (const auto& [in, out] : spans)
+            EXPECT_TRUE(KSAddCarrier(track, kind, in * kMsec, (out - in) * kMsec, packageId,
+                                     QString("from %1 ms").arg(in)));
         CKSTrackWidget* row = addRow(Video, track);
         row->rebuildClipWidgets();
         return row;
