@@ -7,6 +7,7 @@
 #include "app/timeline/KSVideoClipFilter.h"
 #include "app/timeline/KSVideoTrack.h"
 #include "engine/project/EkProjClip.h"
+#include "engine/project/EkProjTrack.h"
 
 #include <algorithm>
 
@@ -258,6 +259,18 @@ bool CKSClip::changeCurvesVariableSpeed(const QString& curve, bool keepPitch)
     m_outPoint = m_engineClip->getOutPoint();
     keepAnimationsAtEnd();
     notifyOwnTrack();
+    return true;
+}
+
+bool CKSClip::restoreRetimedOutPoint(int64_t outPoint)
+{
+    CEkProjTrack* track = m_engineClip ? m_engineClip->getTrack() : nullptr;
+    if (!track || !track->restoreRetimedOutPoint(m_engineClip.get(), outPoint))
+        return false;
+    if (m_outPoint != m_engineClip->getOutPoint()) {
+        m_outPoint = m_engineClip->getOutPoint();
+        notifyOwnTrack();
+    }
     return true;
 }
 

@@ -61,6 +61,9 @@ public:
     void changeSpeed(double speed, bool keepPitch);
     // An empty curve goes back to constant speed.
     bool changeCurvesVariableSpeed(const QString& curve, bool keepPitch);
+    // Puts the end of a re-timed clip back at its saved out point when
+    // re-timing the trims missed it by rounding only; false otherwise.
+    bool restoreRetimedOutPoint(int64_t outPoint);
     // Negative values become 0.
     void setVolume(float gain);
     void setFadeInDuration(int64_t duration);

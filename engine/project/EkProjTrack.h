@@ -99,6 +99,14 @@ public:
     // Whether the clip and those after it stay in range at the speed.
     bool canRetimeClip(const CEkProjClip* clip, double speed) const;
     void updateClipAfterSpeedChange(CEkProjClip* clip);
+    // Puts a re-timed clip's end back at a saved out point that re-timing
+    // its trims misses only by rounding (see kRetimingSlack), moving the
+    // clips after it along; false, changing nothing, otherwise.
+    bool restoreRetimedOutPoint(CEkProjClip* clip, int64_t outPoint);
+    // How far, in microseconds, re-timing a clip's trims may land from the
+    // span that splits and trims at a speed other than 1 gave it: each of
+    // them rounds a time to the microsecond on its own.
+    static constexpr int64_t kRetimingSlack = 2;
 
     // Stores the transition under the source index (taking a reference)
     // unless one is stored there already; answers whether it was stored.
@@ -167,6 +175,8 @@ private:
     // Placement helpers shared by the editing operations.
     void notify();
     void shiftClipsAfter(int first, int count, int indexDelta, int64_t timeDelta);
+    // Sets the clip's out point, the clips and objects after it following.
+    void moveClipOutPoint(CEkProjClip* clip, int64_t outPoint);
     int firstClipIndexAtOrAfter(int64_t position) const;
     void insertClipAt(int index, CEkProjClip* clip);
     CEkProjClip* takeClipAt(int index);

@@ -202,10 +202,37 @@ void CEkProjTrack::updateClipAfterSpeedChange(CEkProjClip* clip)
     const int64_t outPoint =
         clip->m_inPoint +
         std::max<int64_t>(1, clip->timelineDurationForEdit(clip->m_trimOut - clip->m_trimIn));
+    moveClipOutPoint(clip, outPoint);
+}
+
+void CEkProjTrack::moveClipOutPoint(CEkProjClip* clip, int64_t outPoint)
+{
     if (outPoint == clip->m_outPoint)
         return;
     EditScope edit(this);
     shiftClipsAfter(clip->m_index + 1, -1, 0, outPoint - clip->m_outPoint);
     shiftTimelineObjects(std::min(outPoint, clip->m_outPoint), outPoint - clip->m_outPoint);
     clip->m_outPoint = outPoint;
+}
+
+bool CEkProjTrack::restoreRetimedOutPoint(CEkProjClip* clip, int64_t outPoint)
+{
+    // A split or trim at another speed keeps the cut where the user made it,
+    // so the clip's span is the re-timed trims give or take a microsecond or
+    // two; a reader that re-times the clip from its trims would move the cut
+    // and lose the transition on it. Anything further off is not rounding
+    // and the trims and speed decide.
+    if (!clip || !isAttached() || clip->m_track != this ||
+        (!clip->m_variableSpeed && clip->m_speed == 1.0) || outPoint <= clip->m_inPoint)
+        return false;
+    const int64_t change = outPoint - clip->m_outPoint;
+    if (change == 0)
+        return true;
+    if (change < -kRetimingSlack || change > kRetimingSlack || !EkTimeSumFits(m_duration, change))
+        return false;
+    EditScope edit(this);
+    notify();
+    moveClipOutPoint(clip, outPoint);
+    clip->updateTuningAfterTrim();
+    return true;
 }

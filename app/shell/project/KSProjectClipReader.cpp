@@ -304,6 +304,16 @@ void applyClipAudio(const QXmlStreamAttributes& attributes, CKSClip* clip, bool 
         clip->setFadeOutDuration(KSProjectInt(attributes.value("fadeOutDuration")));
 }
 
+// Re-timing the saved trims at the clip's speed can end the clip a
+// microsecond or two off the cut that a split or trim left, and the
+// transition on that cut would then be dropped: the saved out point puts the
+// cut back. Copies of a clip's attributes onto another clip keep its span.
+void restoreSavedOutPoint(const QXmlStreamAttributes& attributes, CKSClip* clip)
+{
+    if (attributes.hasAttribute("outPoint"))
+        clip->restoreRetimedOutPoint(KSProjectInt(attributes.value("outPoint")));
+}
+
 // "0", "90", "180" and "270" in quarter turns; any other angle is rounded
 // down to a quarter turn and taken around the circle.
 int32_t quarterTurnsOf(const QStringRef& degrees)
@@ -329,9 +339,11 @@ void KSReadVideoClipElement(QXmlStreamReader& reader, CKSTrack* track,
             track, placement, image ? KSMissingMediaKind::Image : KSMissingMediaKind::Video));
     }
     // A clip the engine refused leaves its children to the enclosing walk.
-    if (clip)
-        CKSEngineManager::readVideoClipAttributes(reader, attributes, clip, snapshot != nullptr,
-                                                  false);
+    if (!clip)
+        return;
+    CKSEngineManager::readVideoClipAttributes(reader, attributes, clip, snapshot != nullptr, false);
+    if (!snapshot)
+        restoreSavedOutPoint(attributes, clip);
 }
 
 void KSReadAudioClipElement(QXmlStreamReader& reader, CKSTrack* track,
@@ -342,8 +354,11 @@ void KSReadAudioClipElement(QXmlStreamReader& reader, CKSTrack* track,
     CKSAudioClip* clip = snapshot
         ? wrapSnapshotClip<CKSAudioClip>(track, placement, snapshot)
         : dynamic_cast<CKSAudioClip*>(addSavedClip(track, placement, KSMissingMediaKind::Audio));
-    if (clip)
-        CKSEngineManager::readAudioClipAttributes(reader, attributes, clip, snapshot != nullptr);
+    if (!clip)
+        return;
+    CKSEngineManager::readAudioClipAttributes(reader, attributes, clip, snapshot != nullptr);
+    if (!snapshot)
+        restoreSavedOutPoint(attributes, clip);
 }
 
 void CKSEngineManager::readVideoClip(QXmlStreamReader& reader, CKSTrack* track,

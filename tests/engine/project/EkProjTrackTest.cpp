@@ -116,6 +116,44 @@ TEST_F(EkProjTrackTest, SplitNeedsAPositionStrictlyInside)
     EXPECT_EQ(context.engineTimelineDrops, 1);
 }
 
+// A split at speed 1.5 leaves the right part a microsecond longer than its
+// trims re-timed; re-timing it again (as reading the saved trims does) ends
+// it short of the next clip, and the saved out point puts the cut back. Only
+// rounding is put back, and only on a clip at another speed.
+TEST_F(EkProjTrackTest, ARetimedOutPointGoesBackToTheCutWithinRounding)
+{
+    appendClips(videoTrack, {4 * kSecond, kSecond});
+    CEkProjClip* first = videoTrack->getClipByIndex(0);
+    first->changeSpeed(1.5, false);
+    ASSERT_TRUE(videoTrack->splitClip(0, 1000001));
+    CEkProjClip* right = videoTrack->getClipByIndex(1);
+    const int64_t cut = right->getOutPoint();
+    ASSERT_EQ(cut, videoTrack->getClipByIndex(2)->getInPoint());
+    ASSERT_TRUE(videoTrack->setBuiltinTransition(1, CEkString("Fade")));
+    ASSERT_EQ(right->getTimelineDurationForFileDuration(right->getTrimOut() - right->getTrimIn()),
+              cut - right->getInPoint() - 1)
+        << "the split left the right part at its re-timed trims";
+
+    right->changeSpeed(1.0, false);
+    right->changeSpeed(1.5, false);
+    ASSERT_EQ(right->getOutPoint(), cut - 1);
+    const int64_t nextIn = videoTrack->getClipByIndex(2)->getInPoint();
+    for (const int64_t refused : {cut + 2, cut - 4, right->getInPoint()})
+        EXPECT_FALSE(videoTrack->restoreRetimedOutPoint(right, refused)) << refused;
+    EXPECT_EQ(right->getOutPoint(), cut - 1);
+    EXPECT_EQ(videoTrack->getClipByIndex(2)->getInPoint(), nextIn);
+
+    EXPECT_TRUE(videoTrack->restoreRetimedOutPoint(right, cut));
+    EXPECT_EQ(right->getOutPoint(), cut);
+    EXPECT_EQ(videoTrack->getClipByIndex(2)->getInPoint(), nextIn + 1);
+    EXPECT_EQ(right->getTrimOut(), 4 * kSecond);
+    EXPECT_EQ(videoTrack->getClipByIndex(2)->getInPoint(), cut);
+
+    // At speed 1 the trims are the span.
+    CEkProjClip* last = videoTrack->getClipByIndex(2);
+    EXPECT_FALSE(videoTrack->restoreRetimedOutPoint(last, last->getOutPoint() + 1));
+}
+
 TEST_F(EkProjTrackTest, MovingTheFirstOfThreeTouchingClipsToTheEnd)
 {
     appendClips(videoTrack, {2 * kSecond, 3 * kSecond, kSecond});

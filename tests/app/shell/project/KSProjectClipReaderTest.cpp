@@ -1,0 +1,198 @@
+// Reading clip elements back: a clip at another speed whose span a split left
+// a microsecond off its re-timed trims keeps its cut and the transition on it.
+#include "tests/app/shell/project/KSProjectTestSupport.h"
+
+#include "engine/project/EkProjClip.h"
+#include "engine/project/EkProjTrack.h"
+
+namespace {
+
+// A curve of four keyframes, slow then fast, in the saved form.
+const char* const kRampCurve =
+    "(7.4391153233,0.5000000000)(7.4391153233,0.5000000000)(7.9294369461,0.5000000000)"
+    "(8.7214052915,0.5000000000)(8.3825959188,0.5000000000)(9.2233387970,0.5000000000)"
+    "(9.7252723025,5.3000000000)(9.4743055498,5.3000000000)(12.4859065829,5.3000000000)"
+    "(17.7562083908,5.3000000000)(14.9955741105,5.3000000000)(17.7562083908,5.3000000000)";
+
+struct SSplitCase {
+    double speed;
+    const char* curve;
+    int64_t split;
+};
+
+class KSProjectClipReaderTest : public KSProjectFixture {
+protected:
+    // A timeline of only the tracks added to it.
+    CKSTimeline* emptyTimeline()
+    {
+        CKSTimeline* timeline = manager->createDefaultTimeline();
+        EXPECT_NE(timeline, nullptr);
+        while (timeline && timeline->videoTrackCount() > 0)
+            timeline->removeVideoTrack(0);
+        return timeline;
+    }
+
+    // Each case on a track of its own: the 4 s video at the speed or under
+    // the curve, split, the still after it, and a fade on both cuts. Counts
+    // the parts whose span is not their re-timed trims.
+    int buildSplitTracks(CKSTimeline* timeline, const std::vector<SSplitCase>& cases)
+    {
+        int offSpan = 0;
+        for (const SSplitCase& each : cases) {
+            CKSVideoTrack* track = timeline->appendVideoTrack();
+            CKSClip* video = track->appendClip(videoPath);
+            EXPECT_NE(video, nullptr);
+            if (!video)
+                continue;
+            if (each.curve)
+                EXPECT_TRUE(video->changeCurvesVariableSpeed(each.curve, false));
+            else
+                video->changeSpeed(each.speed, false);
+            EXPECT_TRUE(track->splitClip(0, each.split)) << each.split;
+            EXPECT_NE(track->appendClipWithTrim(imagePath, 0, kSecond), nullptr);
+            for (int cut : {0, 1}) {
+                EXPECT_NE(track->setBuiltinTransition(cut, "Fade"), nullptr) << each.split;
+                const CEkProjClip* part = track->engineTrack()->getClipByIndex(cut);
+                const int64_t length = part->getTrimOut() - part->getTrimIn();
+                const int64_t retimed = each.curve
+                                            ? part->getTimelineDurationForFileDurationCurve(length)
+                                            : part->getTimelineDurationForFileDuration(length);
+                offSpan += retimed != part->getOutPoint() - part->getInPoint();
+            }
+        }
+        return offSpan;
+    }
+
+    // Every track keeps both cuts where they were and a fade on each.
+    static void expectCutsKept(CKSTimeline* timeline, const std::vector<int64_t>& cuts)
+    {
+        ASSERT_EQ(size_t(timeline->videoTrackCount()), cuts.size() / 2);
+        for (unsigned i = 0; i < cuts.size() / 2; ++i) {
+            CKSVideoTrack* track = timeline->getVideoTrackByIndex(i);
+            const CEkProjTrack* engine = track->engineTrack();
+            ASSERT_EQ(engine->getClipCount(), 3) << "track " << i;
+            for (int cut : {0, 1}) {
+                EXPECT_EQ(engine->getClipByIndex(cut)->getOutPoint(), cuts[2 * i + cut])
+                    << "track " << i << " cut " << cut;
+                EXPECT_EQ(engine->getClipByIndex(cut + 1)->getInPoint(), cuts[2 * i + cut])
+                    << "track " << i << " cut " << cut;
+                EXPECT_NE(track->getTransitionBySourceClipIndex(cut), nullptr)
+                    << "track " << i << " cut " << cut;
+            }
+        }
+    }
+
+    static std::vector<int64_t> cutsOf(CKSTimeline* timeline)
+    {
+        std::vector<int64_t> cuts;
+        for (unsigned i = 0; i < timeline->videoTrackCount(); ++i)
+            for (int cut : {0, 1})
+                cuts.push_back(timeline->getVideoTrackByIndex(i)
+                                   ->engineTrack()
+                                   ->getClipByIndex(cut)
+                                   ->getOutPoint());
+        return cuts;
+    }
+
+    // Saves the timeline and reads the draft into a new timeline and, as
+    // undo does, back into the timeline it came from: the cuts and their
+    // fades stay. With sameSave, saving again writes the same document.
+    void expectRoundTrip(CKSTimeline* timeline, bool sameSave)
+    {
+        const std::vector<int64_t> cuts = cutsOf(timeline);
+        const QByteArray saved = manager->writeProjectXml(timeline, 0, {}, {});
+
+        const QSharedPointer<CKSTimeline> reopened = readFresh(saved);
+        ASSERT_NE(reopened, nullptr);
+        expectCutsKept(reopened.data(), cuts);
+        const QByteArray again = manager->writeProjectXml(reopened.data(), 0, {}, {});
+        EXPECT_EQ(again.count("<transition "), saved.count("<transition "));
+        if (sameSave) {
+            EXPECT_EQ(again.toStdString(), saved.toStdString());
+        }
+        manager->removeTimeline(reopened.data());
+
+        ASSERT_EQ(manager->readProjectXml(saved, manager->currentTimeline, nullptr, nullptr),
+                  manager->currentTimeline);
+        expectCutsKept(timeline, cuts);
+        if (sameSave) {
+            EXPECT_EQ(manager->writeProjectXml(timeline, 0, {}, {}).toStdString(),
+                      saved.toStdString());
+        }
+    }
+};
+
+// A split at a constant speed other than 1 leaves a part a microsecond
+// longer or shorter than its trims re-timed; reopened or undone to, the
+// draft keeps the cuts, their fades and every time, and saves the same.
+TEST_F(KSProjectClipReaderTest, ASplitAtAnotherSpeedKeepsTheTransitionsOnItsCuts)
+{
+    CKSTimeline* timeline = emptyTimeline();
+    ASSERT_NE(timeline, nullptr);
+    ASSERT_GE(buildSplitTracks(timeline, {{1.5, nullptr, 1000001},
+                                          {0.7, nullptr, 1000001},
+                                          {0.75, nullptr, 1000002},
+                                          {1.5, nullptr, 1000000}}),
+              3)
+        << "the splits left every part at its re-timed trims";
+    expectRoundTrip(timeline, true);
+}
+
+// The same under a speed curve, each half taking its part of the curve.
+TEST_F(KSProjectClipReaderTest, ASplitUnderACurveKeepsTheTransitionsOnItsCuts)
+{
+    CKSTimeline* timeline = emptyTimeline();
+    ASSERT_NE(timeline, nullptr);
+    std::vector<SSplitCase> cases;
+    for (int64_t split : {1000001, 1000003, 1000007, 1200001, 1200003, 1200011, 1500001})
+        cases.push_back({1.0, kRampCurve, split});
+    ASSERT_GE(buildSplitTracks(timeline, cases), 1)
+        << "the splits left every part at its re-timed trims";
+    // The halves' curves do not read back as saved (left alone here), so
+    // only the cuts and the transitions are compared.
+    expectRoundTrip(timeline, false);
+}
+
+// The saved out point only mends rounding: one further off, or on a clip at
+// speed 1, is the trims' and the speed's to decide, as before.
+TEST_F(KSProjectClipReaderTest, AnOutPointBeyondRoundingIsReTimedFromTheTrims)
+{
+    CKSTimeline* timeline = emptyTimeline();
+    ASSERT_NE(timeline, nullptr);
+    CKSVideoTrack* fast = timeline->appendVideoTrack();
+    CKSClip* video = fast->appendClip(videoPath);
+    ASSERT_NE(video, nullptr);
+    video->changeSpeed(2.0, false);
+    CKSVideoTrack* plain = timeline->appendVideoTrack();
+    ASSERT_NE(plain->appendClip(videoPath), nullptr);
+    const QByteArray saved = manager->writeProjectXml(timeline, 0, {}, {});
+    ASSERT_TRUE(saved.contains("outPoint=\"2000000\"")) << saved.toStdString();
+    ASSERT_TRUE(saved.contains("outPoint=\"4000000\"")) << saved.toStdString();
+
+    const struct {
+        const char* from;
+        const char* to;
+        unsigned track;
+        int64_t outPoint;
+    } cases[] = {
+        {"outPoint=\"2000000\"", "outPoint=\"2000002\"", 0, 2000002},
+        {"outPoint=\"2000000\"", "outPoint=\"1999998\"", 0, 1999998},
+        {"outPoint=\"2000000\"", "outPoint=\"2000003\"", 0, 2000000},
+        {"outPoint=\"2000000\"", "outPoint=\"1999000\"", 0, 2000000},
+        {"outPoint=\"4000000\"", "outPoint=\"4000001\"", 1, 4000000},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.to);
+        QByteArray edited = saved;
+        edited.replace(each.from, each.to);
+        const QSharedPointer<CKSTimeline> read = readFresh(edited);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->videoTrackCount(), 2);
+        const CEkProjTrack* track = read->getVideoTrackByIndex(each.track)->engineTrack();
+        ASSERT_EQ(track->getClipCount(), 1);
+        EXPECT_EQ(track->getClipByIndex(0)->getOutPoint(), each.outPoint);
+        manager->removeTimeline(read.data());
+    }
+}
+
+} // namespace
