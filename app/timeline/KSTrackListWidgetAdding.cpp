@@ -416,7 +416,12 @@ void CKSTrackListWidget::onMoveToNewTrack(CKSTrackWidget* curTrackWidget,
         onRemoveEmptyTrack();
         return;
     }
-    if (refuseSixthVideoRow(clip))
+    // A video row the clip leaves empty goes once the new row stands: the
+    // move adds no row.
+    const bool leavesRow = srcTrackWidget && srcTrackWidget->getTrackType() == Video &&
+                           srcTrackWidget->clipWidgets().isEmpty() &&
+                           rowOfTrack(srcTrackWidget) > 0;
+    if (!leavesRow && refuseSixthVideoRow(clip))
         return;
     const int modelIndex = modelIndexForNewRow(curTrackWidget, direct, clip);
     moveClipToNewTrackRow(clip, direct == BelowRow ? curRow + 1 : curRow, modelIndex,

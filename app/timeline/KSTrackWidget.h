@@ -243,7 +243,12 @@ private:
     void carryIntoRow(CKSClipWidget* clip, CKSTrackWidget* row);
     void swapOnMainRow(CKSTrackWidget* dest, int x);
     CKSClipWidget* otherClipWidgetAtX(int x, const CKSClipWidget* except) const;
+    // Whether the row the clip was carried into takes it where it is let go.
+    bool dropIsPlaced(CKSClipWidget* clip) const;
     bool dropIsRefused(CKSClipWidget* clip) const;
+    // Whether the release offers the clip a new row at the insert line, the
+    // row it was carried into refusing it.
+    bool dropMakesNewRow(CKSClipWidget* clip) const;
     void releaseDraggedClip(CKSClipWidget* clip);
     void endDragDisplayIfFull(CKSClipWidget* clip);
     void showInsertLine(CKSClipWidget* clip, CKSTrackWidget* row, InsertPosLineRegion side,

@@ -538,6 +538,14 @@ void CKSTrackWidget::syncCarriedObjects(int64_t shiftMsec)
     }
 }
 
+bool CKSTrackWidget::dropIsPlaced(CKSClipWidget* c) const
+{
+    const CKSTrackWidget* dest = c->trackWidget();
+    const int64_t at =
+        dest->isMainTrack ? c->getInPoint() + 1 : std::max<int64_t>(dest->xToTime(c->x()), 0);
+    return dest->canPlaceClip(at, c);
+}
+
 bool CKSTrackWidget::dropIsRefused(CKSClipWidget* c) const
 {
     // The release's own choices, made before it commits: another row that
@@ -549,9 +557,14 @@ bool CKSTrackWidget::dropIsRefused(CKSClipWidget* c) const
         return true;
     if (insertLineTrack2)
         return false;
-    const int64_t at =
-        dest->isMainTrack ? c->getInPoint() + 1 : std::max<int64_t>(dest->xToTime(c->x()), 0);
-    return !dest->canPlaceClip(at, c);
+    return !dropIsPlaced(c);
+}
+
+bool CKSTrackWidget::dropMakesNewRow(CKSClipWidget* c) const
+{
+    const CKSTrackWidget* dest = c->trackWidget();
+    return dest && dest != this && !isSpeechCaption(c) &&
+           qobject_cast<CKSTrackWidget*>(insertLineTrack2) && !dropIsPlaced(c);
 }
 
 void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
@@ -709,9 +722,13 @@ void CKSTrackWidget::mouseReleaseEvent(QMouseEvent* event)
                 else if (isAudio(c))
                     emit row->addTrackUpBottomNullTrack(c, true);
             }
-            else if (row && !dropIsRefused(c)) {
+            else if (row && !dropIsRefused(c) && !dropMakesNewRow(c)) {
                 // A refused drop changes nothing: the row the clip left,
-                // empty while it is carried, stays to build it again.
+                // empty while it is carried, stays to build it again. It
+                // stays too while a new row is made where the insert line
+                // shows one, which may be beside it: taken away first, it
+                // would leave the new row no place among the rows. The new
+                // row's making takes it away after.
                 emit row->removeEmptyTrack();
             }
         }

@@ -33,6 +33,26 @@ protected:
     }
 };
 
+// While it lives, reads the refusal the editor shows and closes it, as the
+// user does.
+class KSRefusalReader {
+public:
+    KSRefusalReader()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<CKSMsgDialog*>(QApplication::activeModalWidget())) {
+                text = box->findChild<QLabel*>("label_16px")->text();
+                box->reject();
+            }
+        });
+        m_timer.start(10);
+    }
+    QString text;
+
+private:
+    QTimer m_timer;
+};
+
 class KSTrackListWidgetTest : public KSEngineManagerFixture {
 protected:
     void SetUp() override
@@ -491,33 +511,22 @@ TEST_F(KSTrackListWidgetTest, AClipDraggedOntoTheTopEmptyRowMakesNoSixthOverlayR
         CKSTrackWidget* topNull = list->trackAt(0);
         const QPoint onTopNull =
             top->mapFromGlobal(topNull->mapToGlobal(QPoint(press.x(), topNull->height() / 2)));
-        QString refusal;
-        auto* answer = new QTimer;
-        QObject::connect(answer, &QTimer::timeout, [&refusal, answer] {
-            if (auto* box = qobject_cast<CKSMsgDialog*>(QApplication::activeModalWidget())) {
-                answer->deleteLater();
-                refusal = box->findChild<QLabel*>("label_16px")->text();
-                box->reject();
-            }
-        });
-        answer->start(10);
         manager->saveCurrentOperator("rows");
         const int steps = manager->undoHistory().size();
+        KSRefusalReader refusal;
         KSDrag(top, press, onTopNull);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (refusal.isEmpty())
-            delete answer;
 
         EXPECT_TRUE(list->trackAt(0)->clipWidgets().isEmpty());
         if (rows < 5) {
-            EXPECT_TRUE(refusal.isEmpty());
+            EXPECT_TRUE(refusal.text.isEmpty());
             EXPECT_EQ(timeline->videoTrackCount(), tracks + 1);
             EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, rows + 1);
             EXPECT_EQ(topTrack->clipCount(), 1);
             EXPECT_EQ(manager->undoHistory().size(), steps + 1);
             continue;
         }
-        EXPECT_EQ(refusal, "There are already 5 video tracks");
+        EXPECT_EQ(refusal.text, "There are already 5 video tracks");
         EXPECT_EQ(timeline->videoTrackCount(), tracks);
         EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 5);
         EXPECT_EQ(rowKinds(), kinds);
@@ -884,6 +893,85 @@ TEST_F(KSTrackListWidgetAcceptedDropTest, AClipDroppedOnItsNeighbourGoesToTheRow
                  "4[] 3[0-2000 4000-6000 ] 3[0-2000 ] 1[0-2000 2500-3500 ] "
                  "1[0-2000 2700-4700 ] 0[0-4000 4000-8000 ] 5[] ",
                  4, 2700);
+}
+
+// The only clip of the top overlay row dropped on an effect row, which takes
+// no video: the insert line offers a new row above the row the clip leaves,
+// and the new row takes that row's place among the rows, numbered as it
+// stands, so that undo, redo and the draft read back show the rows as the
+// drop left them. Rows: a filter's effect row, the overlay row, the main row.
+TEST_F(KSTrackListWidgetDropTest, TheTopOverlayRowsOnlyClipGetsANewRowInThatRowsPlace)
+{
+    timeline->addBuiltinTimelineVideoFx(0, 3000 * kMsec, "Tint")->uiIndex = 1;
+    videoTrackWithClips(3, {8000});
+    videoTrackWithClips(2, {2000});
+    list->reloadFromTimeline(timeline);
+    manager->saveCurrentOperator("rows");
+    ASSERT_EQ(rowsShown(), "4[] 3[0-3000 ] 1[0-2000 ] 0[0-8000 ] 5[] ");
+    const QByteArray before = projectXml();
+    // The row number each video track keeps in the document, and whether
+    // each row's track keeps the number of the row it stands in.
+    const auto numbering = [this] {
+        const CKSTimeline* now = manager->currentTimeline.data();
+        std::string numbers;
+        for (unsigned i = 0; i < unsigned(now->videoTrackCount()); ++i)
+            numbers += std::to_string(now->getVideoTrackByIndex(i)->uiIndex) + " ";
+        for (int row = 0; row < list->count(); ++row)
+            if (const CKSTrack* track = list->trackAt(row)->track(); track && track->uiIndex != row)
+                numbers +=
+                    "; row " + std::to_string(row) + " numbered " + std::to_string(track->uiIndex);
+        return numbers;
+    };
+    ASSERT_EQ(numbering(), "-1 3 2 ");
+
+    CKSTrackWidget* overlay = list->trackAt(2);
+    dragClip(overlay->clipWidgets().first(),
+             rowOffset(overlay, list->trackAt(1)) +
+                 QPoint(overlay->timeToX(500) - overlay->timeToX(0), 0));
+    const std::string shown = "4[] 3[0-3000 ] 1[500-2500 ] 0[0-8000 ] 5[] ";
+    EXPECT_EQ(rowsShown(), shown);
+    EXPECT_EQ(numbering(), "-1 3 2 ");
+    const QByteArray after = projectXml();
+
+    list->undo();
+    EXPECT_EQ(rowsShown(), "4[] 3[0-3000 ] 1[0-2000 ] 0[0-8000 ] 5[] ");
+    EXPECT_EQ(numbering(), "-1 3 2 ");
+    EXPECT_TRUE(projectXml() == before) << "undone, the document differs";
+    list->redo();
+    EXPECT_EQ(rowsShown(), shown);
+    EXPECT_EQ(numbering(), "-1 3 2 ");
+    EXPECT_TRUE(projectXml() == after) << "redone, the document differs";
+
+    // The draft read back, as a reopened draft is.
+    ASSERT_NE(manager->readProjectXml(after, manager->currentTimeline, nullptr, nullptr), nullptr);
+    list->reloadFromTimeline(manager->currentTimeline.data());
+    EXPECT_EQ(rowsShown(), shown);
+    EXPECT_EQ(numbering(), "-1 3 2 ");
+    EXPECT_TRUE(projectXml() == after) << "read back, the document differs";
+}
+
+// With five overlay rows, the only clip of one dropped on another's clip
+// gets the new row the insert line offers: the row it leaves goes, so the
+// move makes no sixth row and is not refused.
+TEST_F(KSTrackListWidgetDropTest, TheOnlyClipOfOneOfFiveOverlayRowsGetsANewRow)
+{
+    videoTrackWithClips(6, {8000});
+    for (int uiIndex = 5; uiIndex >= 1; --uiIndex)
+        videoTrackWithClips(uiIndex, {2000});
+    list->reloadFromTimeline(timeline);
+    manager->saveCurrentOperator("rows");
+    ASSERT_EQ(CKSTrackWidget::s_videoTrackCount, 5);
+    const int steps = manager->undoHistory().size();
+    CKSTrackWidget* top = list->trackAt(1);
+    KSRefusalReader refusal;
+    dragClip(top->clipWidgets().first(),
+             rowOffset(top, list->trackAt(2)) + QPoint(top->timeToX(500) - top->timeToX(0), 0));
+
+    EXPECT_TRUE(refusal.text.isEmpty()) << refusal.text.toStdString();
+    EXPECT_EQ(rowsShown(), "4[] 1[500-2500 ] 1[0-2000 ] 1[0-2000 ] 1[0-2000 ] 1[0-2000 ] "
+                           "0[0-8000 ] 5[] ");
+    EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 5);
+    EXPECT_EQ(manager->undoHistory().size(), steps + 1);
 }
 
 // A block dropped onto its neighbour in its own overlay row in one step of
