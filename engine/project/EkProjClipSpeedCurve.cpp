@@ -50,6 +50,15 @@ std::unique_ptr<SEkSpeedCurveData> tableOf(EkBezierCurve* curve)
     return data;
 }
 
+// A split half keeps its span in the whole curve, which its text does not
+// read back at: the draft reopened would hold the same curve at another span
+// and save other texts. The half takes the span its text reads back at; it
+// plays the same, the clip mapping its times through shares of the span.
+std::unique_ptr<SEkSpeedCurveData> asReadBack(std::unique_ptr<SEkSpeedCurveData> half)
+{
+    return half ? tableOf(EkSpeedCurveAsReadBack(*half)) : nullptr;
+}
+
 } // namespace
 
 bool CEkProjClip::hasCurveData() const
@@ -274,8 +283,8 @@ bool CEkProjClip::splitSpeedCurve(int64_t timelinePosition,
     EkBezierCurve* rightCurve = nullptr;
     if (!EkSplitBezierCurve(m_speedCurve->curve, x, &leftCurve, &rightCurve))
         return false;
-    *left = tableOf(leftCurve);
-    *right = tableOf(rightCurve);
+    *left = asReadBack(tableOf(leftCurve));
+    *right = asReadBack(tableOf(rightCurve));
     return *left && *right;
 }
 

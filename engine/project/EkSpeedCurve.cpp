@@ -213,6 +213,45 @@ void appendPoint(CEkString* text, const Point& p)
     *text += CEkChar(')');
 }
 
+// The keyframes of the curve in the text's order with the x axis turned
+// from timeline time into file time; none unless the data is valid with
+// areas and span not 0.
+std::vector<Keyframe> fileAxisOf(const SEkSpeedCurveData& data)
+{
+    if (!data.valid || !data.curve || data.segments.empty())
+        return {};
+    const double span = data.lastX - data.firstX;
+    const double total = totalOf(data);
+    if (span == 0.0 || total == 0.0)
+        return {};
+    const auto factor = [&](size_t k) {
+        const SEkSpeedCurveSegment& segment = data.segments[k];
+        return (segmentLength(segment) / span) / (segment.area / total);
+    };
+    return remapAxis(recordsOf(data.curve), factor);
+}
+
+// The curve of keyframes listed in file time, with the x axis turned into
+// timeline time; null unless they are in order and make a valid curve.
+EkBezierCurve* timelineAxisOf(const std::vector<Keyframe>& keyframes)
+{
+    if (!inOrder(keyframes))
+        return nullptr;
+    SEkSpeedCurveData parsed;
+    parsed.curve = curveOf(keyframes);
+    if (!parsed.curve || !EkSpeedCurveBuildSegments(parsed.curve, &parsed))
+        return nullptr;
+    const double span = parsed.lastX - parsed.firstX;
+    const double total = EkSpeedCurveTotalArea(&parsed);
+    // A segment's share of the span becomes its share of the area: the text's
+    // x is file time, the curve's x timeline time.
+    const auto factor = [&](size_t k) {
+        const SEkSpeedCurveSegment& segment = parsed.segments[k];
+        return (segment.area / total) / (segmentLength(segment) / span) * (span / 10.0);
+    };
+    return curveOf(remapAxis(recordsOf(parsed.curve), factor));
+}
+
 } // namespace
 
 SEkSpeedCurveData::SEkSpeedCurveData(const SEkSpeedCurveData& other)
@@ -296,40 +335,23 @@ EkBezierCurve* EkSpeedCurveFromString(const CEkString& text)
     if (text.isEmpty())
         return nullptr;
     std::vector<Keyframe> keyframes;
-    if (!readKeyframes(text, &keyframes) || !inOrder(keyframes))
+    if (!readKeyframes(text, &keyframes))
         return nullptr;
-    SEkSpeedCurveData parsed;
-    parsed.curve = curveOf(keyframes);
-    if (!parsed.curve || !EkSpeedCurveBuildSegments(parsed.curve, &parsed))
-        return nullptr;
-    const double span = parsed.lastX - parsed.firstX;
-    const double total = EkSpeedCurveTotalArea(&parsed);
-    // A segment's share of the span becomes its share of the area: the text's
-    // x is file time, the curve's x timeline time.
-    const auto factor = [&](size_t k) {
-        const SEkSpeedCurveSegment& segment = parsed.segments[k];
-        return (segment.area / total) / (segmentLength(segment) / span) * (span / 10.0);
-    };
-    return curveOf(remapAxis(recordsOf(parsed.curve), factor));
+    return timelineAxisOf(keyframes);
 }
 
 CEkString EkSpeedCurveToString(const SEkSpeedCurveData& data)
 {
-    if (!data.valid || !data.curve || data.segments.empty())
-        return CEkString();
-    const double span = data.lastX - data.firstX;
-    const double total = totalOf(data);
-    if (span == 0.0 || total == 0.0)
-        return CEkString();
-    const auto factor = [&](size_t k) {
-        const SEkSpeedCurveSegment& segment = data.segments[k];
-        return (segmentLength(segment) / span) / (segment.area / total);
-    };
     CEkString text;
-    for (const Keyframe& k : remapAxis(recordsOf(data.curve), factor))
+    for (const Keyframe& k : fileAxisOf(data))
         for (const Point& p : {k.point, k.in, k.out})
             appendPoint(&text, p);
     return text;
+}
+
+EkBezierCurve* EkSpeedCurveAsReadBack(const SEkSpeedCurveData& data)
+{
+    return timelineAxisOf(fileAxisOf(data));
 }
 
 double EkSpeedCurveTotalArea(SEkSpeedCurveData* data)

@@ -44,6 +44,12 @@ EkBezierCurve* EkSpeedCurveFromString(const CEkString& text);
 // The text of the curve with its x axis turned back into file time; empty
 // unless the data is valid with areas and span not 0.
 CEkString EkSpeedCurveToString(const SEkSpeedCurveData& data);
+// The curve of the data as reading its text gives it back; null when the
+// data has no text. Reading gives a curve's shape one span of its own, so a
+// curve at another span (a split half keeps its span in the whole) comes
+// back stretched or shrunk, its keyframes, handles and speeds at the same
+// shares of the span.
+EkBezierCurve* EkSpeedCurveAsReadBack(const SEkSpeedCurveData& data);
 
 // At least two keyframes, speeds in [0.1, 10] and handles that keep the
 // curve's x moving forward.

@@ -28,6 +28,7 @@
 #include "app/timeline/KSVideoClip.h"
 #include "tests/app/panels/KSEditPanelFixture.h"
 #include "tests/app/support/KSCropDialogAnswer.h"
+#include "tests/app/support/KSProjectDocumentCompare.h"
 #include "tests/app/timeline/KSTrackWidgetFixture.h"
 #include "tests/support/EkPackedAssetFixture.h"
 #include "tests/support/EkVideoFxPackageFixture.h"
@@ -37,7 +38,6 @@
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
@@ -49,84 +49,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-
-// The points of a speed curve's text as (x, speed), x measured along the
-// curve from 0 at its first key to 1 at its last.
-inline std::vector<std::pair<double, double>> KSCurvePoints(const QString& text)
-{
-    static const QRegularExpression separators(QStringLiteral("[(),]"));
-    const QStringList numbers = text.split(separators, Qt::SkipEmptyParts);
-    std::vector<std::pair<double, double>> points;
-    for (int i = 0; i + 1 < numbers.size(); i += 2)
-        points.emplace_back(numbers[i].toDouble(), numbers[i + 1].toDouble());
-    if (points.size() < 2 || points.back().first == points.front().first)
-        return points;
-    const double first = points.front().first;
-    const double span = points.back().first - first;
-    for (auto& point : points)
-        point.first = (point.first - first) / span;
-    return points;
-}
-
-// Whether two lines of a project document say the same: equal, or equal but
-// for speed curves that are one curve. A curve's text counts file time in
-// units of its own: the engine reads any text into a curve ten units long and
-// writes its curve back in the units it holds, but the halves of a split
-// curve keep their share of the ten. Such a half, written, read and written
-// again, comes back stretched to ten units, the same curve; and each reading
-// converts through the areas under the segments, which may put the tenth
-// decimal one off.
-inline bool KSSameProjectLine(const QByteArray& a, const QByteArray& b)
-{
-    if (a == b)
-        return true;
-    static const QRegularExpression curve(QStringLiteral("curvesSpeedString=\"([^\"]*)\""));
-    const QString left = QString::fromUtf8(a);
-    const QString right = QString::fromUtf8(b);
-    const QRegularExpressionMatch l = curve.match(left);
-    const QRegularExpressionMatch r = curve.match(right);
-    if (!l.hasMatch() || !r.hasMatch() ||
-        QString(left).remove(curve) != QString(right).remove(curve))
-        return false;
-    const auto x = KSCurvePoints(l.captured(1));
-    const auto y = KSCurvePoints(r.captured(1));
-    if (x.size() != y.size())
-        return false;
-    for (size_t i = 0; i < x.size(); ++i)
-        if (std::fabs(x[i].first - y[i].first) > 1e-8 ||
-            std::fabs(x[i].second - y[i].second) > 1e-8)
-            return false;
-    return true;
-}
-
-// The same project document, or the lines where the two part, between the
-// lines they share at both ends.
-inline testing::AssertionResult KSSameProjectDocument(const QByteArray& actual,
-                                                      const QByteArray& expected)
-{
-    const QList<QByteArray> a = actual.split('\n');
-    const QList<QByteArray> e = expected.split('\n');
-    int head = 0;
-    while (head < a.size() && head < e.size() && KSSameProjectLine(a[head], e[head]))
-        ++head;
-    if (head == a.size() && head == e.size())
-        return testing::AssertionSuccess();
-    int tail = 0;
-    while (tail < a.size() - head && tail < e.size() - head &&
-           KSSameProjectLine(a[a.size() - 1 - tail], e[e.size() - 1 - tail]))
-        ++tail;
-    testing::AssertionResult failure = testing::AssertionFailure();
-    failure << "documents part after line " << head << ":\n";
-    const auto lines = [&](const char* sign, const QList<QByteArray>& doc) {
-        const int end = std::min<int>(doc.size() - tail, head + 12);
-        for (int i = std::max(0, head - 3); i < end; ++i)
-            failure << (i < head ? " " : sign) << doc[i].toStdString() << "\n";
-    };
-    lines("-", e);
-    failure << "    ----\n";
-    lines("+", a);
-    return failure;
-}
 
 // One edit of a session: its kind and the two numbers that choose its target
 // and amount.

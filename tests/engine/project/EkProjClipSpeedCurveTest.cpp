@@ -1,5 +1,6 @@
 #include "engine/core/geometry/EkBezierCurve.h"
 #include "engine/project/EkProjClip.h"
+#include "engine/project/EkProjTrack.h"
 #include "engine/project/EkSpeedCurve.h"
 
 #include "tests/engine/project/EkProjTestMedia.h"
@@ -11,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -267,6 +270,70 @@ TEST_F(EkProjClipSpeedCurveTest, SplittingInsideASegmentKeepsTheMapping)
     EXPECT_TRUE(videoTrack->getClipByIndex(0)->isVariableSpeed());
     EXPECT_EQ(videoTrack->getClipByIndex(1)->getInPoint(), 10 * kSecond + kSecond / 4);
     EXPECT_TRUE(videoTrack->getClipByIndex(2)->isVariableSpeed());
+}
+
+// Each half of a split curve clip holds its part of the curve as its text
+// reads back: installed from its own text and ended at its saved out point,
+// as reopening a draft does, a half keeps that text (keyframes, handles and
+// speeds at the same x, not the same curve stretched to another span, which
+// the next save would write) and plays the same file positions. The text a
+// half had before, of its part at the span it had in the whole curve, reads
+// into the same half, so that drafts saved with it keep their meaning.
+TEST_F(EkProjClipSpeedCurveTest, SplitHalvesReadBackAsTheyAreWritten)
+{
+    std::mt19937 random(11);
+    const std::string curves[] = {kPeak, kPeak, EkRandomSpeedCurveText(random, 4),
+                                  EkRandomSpeedCurveText(random, 7)};
+    const double cuts[] = {0.35, 0.65, 0.37, 0.81};
+    for (size_t c = 0; c < std::size(curves); ++c) {
+        SCOPED_TRACE(testing::Message() << curves[c] << " cut at " << cuts[c]);
+        while (videoTrack->getClipCount())
+            videoTrack->removeClip(0, false);
+        const CEkProjClip* whole = curveClip(curves[c].c_str());
+        const int64_t length = whole->getOutPoint() - whole->getInPoint();
+        const int64_t cut = whole->getInPoint() + int64_t(cuts[c] * double(length));
+        // The halves' curves at their spans in the whole, as the split made them.
+        SEkSpeedCurveData curve = EkSpeedCurveDataOf(curves[c]);
+        const double x = curve.firstX + (curve.lastX - curve.firstX) *
+                                            double(cut - whole->getInPoint()) / double(length);
+        SEkSpeedCurveData parts[2];
+        ASSERT_TRUE(EkSplitBezierCurve(curve.curve, x, &parts[0].curve, &parts[1].curve));
+        ASSERT_TRUE(videoTrack->splitClip(0, cut));
+        for (int i : {0, 1}) {
+            CEkProjClip* half = videoTrack->getClipByIndex(i);
+            const std::string text = half->getClipVariableSpeedCurvesString().toUtf8().constData();
+            const int64_t in = half->getInPoint();
+            const int64_t out = half->getOutPoint();
+            const int64_t trimIn = half->getTrimIn();
+            const int64_t trimOut = half->getTrimOut();
+            std::vector<int64_t> at;
+            for (int64_t step = 0; step <= 16; ++step)
+                at.push_back(in + (out - in) * step / 16);
+            const std::vector<int64_t> before = played(half, at);
+            ASSERT_TRUE(EkSpeedCurveBuildSegments(parts[i].curve, &parts[i]));
+            const CEkString saved[] = {CEkString(text.c_str()), EkSpeedCurveToString(parts[i])};
+            for (const CEkString& each : saved) {
+                SCOPED_TRACE(testing::Message()
+                             << "half " << i << " read from " << each.toUtf8().constData());
+                ASSERT_TRUE(half->changeCurvesVariableSpeed(each, false));
+                EXPECT_TRUE(videoTrack->restoreRetimedOutPoint(half, out));
+                EXPECT_EQ(half->getInPoint(), in);
+                EXPECT_EQ(half->getOutPoint(), out);
+                EXPECT_EQ(half->getTrimIn(), trimIn);
+                EXPECT_EQ(half->getTrimOut(), trimOut);
+                const std::vector<int64_t> after = played(half, at);
+                for (size_t k = 0; k < at.size(); ++k)
+                    EXPECT_NEAR(double(after[k]), double(before[k]), 1.0) << at[k];
+                const std::vector<double> expected = EkSpeedCurveNumbers(text);
+                const std::vector<double> read = EkSpeedCurveNumbers(
+                    half->getClipVariableSpeedCurvesString().toUtf8().constData());
+                ASSERT_EQ(read.size(), expected.size());
+                for (size_t k = 0; k < read.size(); ++k)
+                    // Equal up to the rounding of the tenth decimal.
+                    EXPECT_NEAR(read[k], expected[k], 3e-10) << k;
+            }
+        }
+    }
 }
 
 TEST_F(EkProjClipSpeedCurveTest, TuningKeyframesMatchTheReference)

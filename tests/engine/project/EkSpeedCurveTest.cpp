@@ -15,22 +15,6 @@
 
 namespace {
 
-// Every number of a curve text, in order.
-std::vector<double> numbersOf(const std::string& text)
-{
-    std::vector<double> numbers;
-    for (const char* p = text.c_str(); *p;) {
-        char* end = nullptr;
-        if (*p == '(' || *p == ',' || *p == ')') {
-            ++p;
-            continue;
-        }
-        numbers.push_back(std::strtod(p, &end));
-        p = end;
-    }
-    return numbers;
-}
-
 std::string textOf(const SEkSpeedCurveData& data)
 {
     return EkSpeedCurveToString(data).toUtf8().constData();
@@ -46,8 +30,8 @@ TEST(EkSpeedCurve, WritingAndParsingAgainIsStable)
         SCOPED_TRACE(text);
         const std::string written = textOf(EkSpeedCurveDataOf(text));
         const std::string again = textOf(EkSpeedCurveDataOf(written));
-        const std::vector<double> first = numbersOf(written);
-        const std::vector<double> second = numbersOf(again);
+        const std::vector<double> first = EkSpeedCurveNumbers(written);
+        const std::vector<double> second = EkSpeedCurveNumbers(again);
         ASSERT_EQ(first.size(), size_t(3 * 2 * (2 + round % 11)));
         ASSERT_EQ(first.size(), second.size());
         for (size_t i = 0; i < first.size(); ++i)

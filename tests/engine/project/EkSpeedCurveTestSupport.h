@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,6 +22,22 @@ inline SEkSpeedCurveData EkSpeedCurveDataOf(const std::string& text)
     EXPECT_TRUE(data.curve) << text;
     EXPECT_TRUE(EkSpeedCurveBuildSegments(data.curve, &data)) << text;
     return data;
+}
+
+// Every number of a curve text, in order.
+inline std::vector<double> EkSpeedCurveNumbers(const std::string& text)
+{
+    std::vector<double> numbers;
+    for (const char* p = text.c_str(); *p;) {
+        char* end = nullptr;
+        if (*p == '(' || *p == ',' || *p == ')') {
+            ++p;
+            continue;
+        }
+        numbers.push_back(std::strtod(p, &end));
+        p = end;
+    }
+    return numbers;
 }
 
 // Runs a python3 reference script with the segments' control values (eight

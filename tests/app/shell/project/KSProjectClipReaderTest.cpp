@@ -1,6 +1,7 @@
 // Reading clip elements back: a clip at another speed whose span a split left
 // a microsecond off its re-timed trims keeps its cut and the transition on it.
 #include "tests/app/shell/project/KSProjectTestSupport.h"
+#include "tests/app/support/KSProjectDocumentCompare.h"
 
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTrack.h"
@@ -94,31 +95,53 @@ protected:
         return cuts;
     }
 
+    // The file position each part of every track plays at nine times of its
+    // span, from its start to its end.
+    static std::vector<int64_t> playedOf(CKSTimeline* timeline)
+    {
+        std::vector<int64_t> played;
+        for (unsigned i = 0; i < timeline->videoTrackCount(); ++i)
+            for (int cut : {0, 1}) {
+                const CKSClip* part = timeline->getVideoTrackByIndex(i)->getClipByIndex(cut);
+                const int64_t length = part->getOutPoint() - part->getInPoint();
+                for (int64_t step = 0; step <= 8; ++step)
+                    played.push_back(part->filePositionAt(part->getInPoint() + length * step / 8));
+            }
+        return played;
+    }
+
+    static void expectPlayed(CKSTimeline* timeline, const std::vector<int64_t>& played)
+    {
+        const std::vector<int64_t> now = playedOf(timeline);
+        ASSERT_EQ(now.size(), played.size());
+        for (size_t i = 0; i < now.size(); ++i)
+            EXPECT_NEAR(double(now[i]), double(played[i]), 1.0) << "time " << i;
+    }
+
     // Saves the timeline and reads the draft into a new timeline and, as
     // undo does, back into the timeline it came from: the cuts and their
-    // fades stay. With sameSave, saving again writes the same document.
-    void expectRoundTrip(CKSTimeline* timeline, bool sameSave)
+    // fades stay, the parts play the same, and saving again writes the same
+    // document.
+    void expectRoundTrip(CKSTimeline* timeline)
     {
         const std::vector<int64_t> cuts = cutsOf(timeline);
+        const std::vector<int64_t> played = playedOf(timeline);
         const QByteArray saved = manager->writeProjectXml(timeline, 0, {}, {});
 
         const QSharedPointer<CKSTimeline> reopened = readFresh(saved);
         ASSERT_NE(reopened, nullptr);
         expectCutsKept(reopened.data(), cuts);
+        expectPlayed(reopened.data(), played);
         const QByteArray again = manager->writeProjectXml(reopened.data(), 0, {}, {});
         EXPECT_EQ(again.count("<transition "), saved.count("<transition "));
-        if (sameSave) {
-            EXPECT_EQ(again.toStdString(), saved.toStdString());
-        }
+        EXPECT_TRUE(KSSameProjectDocument(again, saved));
         manager->removeTimeline(reopened.data());
 
         ASSERT_EQ(manager->readProjectXml(saved, manager->currentTimeline, nullptr, nullptr),
                   manager->currentTimeline);
         expectCutsKept(timeline, cuts);
-        if (sameSave) {
-            EXPECT_EQ(manager->writeProjectXml(timeline, 0, {}, {}).toStdString(),
-                      saved.toStdString());
-        }
+        expectPlayed(timeline, played);
+        EXPECT_TRUE(KSSameProjectDocument(manager->writeProjectXml(timeline, 0, {}, {}), saved));
     }
 };
 
@@ -135,10 +158,12 @@ TEST_F(KSProjectClipReaderTest, ASplitAtAnotherSpeedKeepsTheTransitionsOnItsCuts
                                           {1.5, nullptr, 1000000}}),
               3)
         << "the splits left every part at its re-timed trims";
-    expectRoundTrip(timeline, true);
+    expectRoundTrip(timeline);
 }
 
-// The same under a speed curve, each half taking its part of the curve.
+// The same under a speed curve, each half taking its part of the curve:
+// reopened, a half holds the curve it saved (no other span of the curve's
+// text, which would be saved next) and plays the same.
 TEST_F(KSProjectClipReaderTest, ASplitUnderACurveKeepsTheTransitionsOnItsCuts)
 {
     CKSTimeline* timeline = emptyTimeline();
@@ -148,9 +173,7 @@ TEST_F(KSProjectClipReaderTest, ASplitUnderACurveKeepsTheTransitionsOnItsCuts)
         cases.push_back({1.0, kRampCurve, split});
     ASSERT_GE(buildSplitTracks(timeline, cases), 1)
         << "the splits left every part at its re-timed trims";
-    // The halves' curves do not read back as saved (left alone here), so
-    // only the cuts and the transitions are compared.
-    expectRoundTrip(timeline, false);
+    expectRoundTrip(timeline);
 }
 
 // The saved out point only mends rounding: one further off, or on a clip at
