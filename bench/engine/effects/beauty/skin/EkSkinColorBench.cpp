@@ -13,15 +13,19 @@ using Desc = CEkSkinColorAdjustDesc;
 
 constexpr const char* kFolder = "skin-color";
 
-// Cheek pairs about a face in the middle of the frame.
+// Cheek pairs about a face in the middle of the frame, placed so that the
+// estimate meets mid-tones and drops the rest, as on a real face: the left
+// patch straddles testsrc2's green and yellow bars (yellow is too bright to
+// count), the right one lies on the noisy checkerboard over the magenta bar.
+// Flat bars alone would leave no mid-tone pixel and the estimate grey.
 CEkFaceLandmarks2D* benchFace()
 {
     auto* face = new CEkFaceLandmarks2D();
     face->landmarks().resize(106);
-    face->landmarks()[6] = {760.0f, 600.0f};
-    face->landmarks()[82] = {880.0f, 600.0f};
-    face->landmarks()[83] = {1100.0f, 540.0f};
-    face->landmarks()[26] = {1100.0f, 660.0f};
+    face->landmarks()[6] = {580.0f, 800.0f};
+    face->landmarks()[82] = {700.0f, 800.0f};
+    face->landmarks()[83] = {1280.0f, 740.0f};
+    face->landmarks()[26] = {1280.0f, 860.0f};
     return face;
 }
 
