@@ -148,6 +148,7 @@ private:
                         CKSTrackWidget** made);
     void settleFloatingClip();
     void beginFloatingClip(CKSClipWidget* clip, const SKSAssetItemInfo& info);
+    bool showsEmptyVideoRow() const;
     bool refuseSixthVideoRow(CKSClipWidget* clip);
     int modelIndexForNewRow(CKSTrackWidget* curTrackWidget, InsertPosLineRegion direct,
                             CKSClipWidget* clip) const;

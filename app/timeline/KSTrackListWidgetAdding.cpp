@@ -316,10 +316,22 @@ void CKSTrackListWidget::onClipAddStateChanged(ClipAddState addState)
     emitIfCurClipChanged();
 }
 
+bool CKSTrackListWidget::showsEmptyVideoRow() const
+{
+    for (int row = 1; row < count() - 1; ++row)
+        if (const CKSTrackWidget* widget = trackAt(row);
+            widget && widget->getTrackType() == Video && widget->clipWidgets().isEmpty())
+            return true;
+    return false;
+}
+
 bool CKSTrackListWidget::refuseSixthVideoRow(CKSClipWidget* clip)
 {
+    // Rows show every clip of their tracks, so a video row showing none is
+    // the one a moved clip was carried out of as its only clip. It goes
+    // once the new row stands: the move adds no row.
     if (CKSTrackWidget::s_videoTrackCount < kAddingMaxVideoRows ||
-        !CKSTrackWidget::isVideoTrackClip(clip))
+        !CKSTrackWidget::isVideoTrackClip(clip) || showsEmptyVideoRow())
         return false;
     onClipAddStateChanged(AddIdle);
     (new CKSMsgDialog(tr("There are already 5 video tracks"), QString(), this))->exec();
@@ -416,12 +428,7 @@ void CKSTrackListWidget::onMoveToNewTrack(CKSTrackWidget* curTrackWidget,
         onRemoveEmptyTrack();
         return;
     }
-    // A video row the clip leaves empty goes once the new row stands: the
-    // move adds no row.
-    const bool leavesRow = srcTrackWidget && srcTrackWidget->getTrackType() == Video &&
-                           srcTrackWidget->clipWidgets().isEmpty() &&
-                           rowOfTrack(srcTrackWidget) > 0;
-    if (!leavesRow && refuseSixthVideoRow(clip))
+    if (refuseSixthVideoRow(clip))
         return;
     const int modelIndex = modelIndexForNewRow(curTrackWidget, direct, clip);
     moveClipToNewTrackRow(clip, direct == BelowRow ? curRow + 1 : curRow, modelIndex,

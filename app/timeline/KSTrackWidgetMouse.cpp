@@ -577,10 +577,14 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
         c->setInOut(t, t + length);
         return ok;
     };
+    // Whether the clip got the new row the insert line offers: the track
+    // list refuses a sixth video row, leaving the clip in the row it was
+    // offered from.
     auto offerNewRow = [&](CKSTrackWidget* emitter) {
         endDragDisplayIfFull(c);
         if (auto* target = qobject_cast<CKSTrackWidget*>(insertLineTrack2))
             emit emitter->movetoNewTrack(target, insertLineRegion2, c, this, pressClipIndex);
+        return c->trackWidget() != emitter;
     };
     CKSTimeline* timeline = currentTimeline();
     CKSTrackWidget* dest = c->trackWidget();
@@ -624,8 +628,14 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
         on_curEditClipChanged();
     }
     else if (dest) {
-        const bool refused = dropIsRefused(c);
-        if (!dest->isMainTrack || isSpeechCaption(c)) {
+        bool refused = dropIsRefused(c);
+        if (dest->m_trackType == TopNull) {
+            // Let go there, the clip is still there only when it got no row
+            // of its own: a caption made from speech, which no other row
+            // takes, or a sixth video row the track list refused.
+            refused = true;
+        }
+        else if (!dest->isMainTrack || isSpeechCaption(c)) {
             if (!isSpeechCaption(c)) {
                 if (placeAtDrop(dest)) {
                     if (isEffectOf(c, CKSClipWidget::EffectSubtypeFx,
@@ -647,8 +657,8 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
                             c->getInPoint() * 1000, !isMainTrack, m_trackType != Audio, true);
                     }
                 }
-                else {
-                    offerNewRow(dest);
+                else if (!offerNewRow(dest)) {
+                    refused = true;
                 }
             }
             if (isMainTrack)
@@ -665,7 +675,8 @@ void CKSTrackWidget::releaseDraggedClip(CKSClipWidget* c)
                 const int64_t t = std::max<int64_t>(dest->xToTime(c->x()), 0);
                 c->setInOut(t, t + length);
             }
-            offerNewRow(dest);
+            if (!offerNewRow(dest))
+                refused = true;
         }
         // A refused clip stays where the model has it, in this row: it is made
         // current again there, not at the place it took in the row it was

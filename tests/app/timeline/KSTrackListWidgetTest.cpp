@@ -974,6 +974,134 @@ TEST_F(KSTrackListWidgetDropTest, TheOnlyClipOfOneOfFiveOverlayRowsGetsANewRow)
     EXPECT_EQ(manager->undoHistory().size(), steps + 1);
 }
 
+// Five overlay rows over the main row, the clip of row n lasting n seconds
+// so that each row shows which one it is; the top row may hold a second.
+class KSTrackListWidgetFiveRowsDropTest : public KSTrackListWidgetDropTest {
+protected:
+    void fiveOverlayRows(bool twoOnTop)
+    {
+        list->resize(1200, 900);
+        timeline = manager->currentTimeline.data();
+        while (timeline->videoTrackCount() > 1)
+            timeline->removeVideoTrack(unsigned(timeline->videoTrackCount() - 1));
+        videoTrackWithClips(6, {8000});
+        for (int uiIndex = 5; uiIndex >= 1; --uiIndex) {
+            CKSVideoTrack* track = videoTrackWithClips(uiIndex, {uiIndex * 1000});
+            if (twoOnTop && uiIndex == 1)
+                track->appendClipWithTrim(media(), 0, 1000 * kMsec);
+        }
+        list->reloadFromTimeline(timeline);
+        QCoreApplication::processEvents();
+        manager->saveCurrentOperator("rows");
+        ASSERT_EQ(CKSTrackWidget::s_videoTrackCount, 5);
+    }
+    // The offset from the clip widget's row to the top null row, `msec`
+    // later.
+    QPoint toTopNullRow(const CKSClipWidget* clip, int64_t msec) const
+    {
+        const CKSTrackWidget* row = clip->trackWidget();
+        return rowOffset(row, list->topNullRow()) + QPoint(row->timeToX(msec) - row->timeToX(0), 0);
+    }
+};
+
+// The only clip of one of five overlay rows (the top, a middle or the
+// bottom one) dropped on the empty row above them all gets a new row there,
+// as it does at an insert line: the row it leaves goes, so the move makes no
+// sixth row and is not refused. Undo, redo and the draft read back show the
+// rows as the drop left them.
+TEST_F(KSTrackListWidgetFiveRowsDropTest, TheOnlyClipOfAnOverlayRowGetsANewRowAtTheTop)
+{
+    for (int from : {1, 3, 5}) {
+        SCOPED_TRACE(from);
+        ASSERT_NO_FATAL_FAILURE(fiveOverlayRows(false));
+        const std::string before = rowsShown();
+        ASSERT_EQ(before,
+                  "4[] 1[0-1000 ] 1[0-2000 ] 1[0-3000 ] 1[0-4000 ] 1[0-5000 ] 0[0-8000 ] 5[] ");
+        const QByteArray project = projectXml();
+        const int steps = manager->undoHistory().size();
+        CKSClipWidget* clip = list->trackAt(from)->clipWidgetAt(0);
+        KSRefusalReader refusal;
+        dragClip(clip, toTopNullRow(clip, 500));
+
+        EXPECT_TRUE(refusal.text.isEmpty()) << refusal.text.toStdString();
+        std::string shown = "4[] 1[500-" + std::to_string(500 + from * 1000) + " ] ";
+        for (int row = 1; row <= 5; ++row)
+            if (row != from)
+                shown += "1[0-" + std::to_string(row * 1000) + " ] ";
+        shown += "0[0-8000 ] 5[] ";
+        EXPECT_EQ(rowsShown(), shown);
+        EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 5);
+        EXPECT_EQ(manager->undoHistory().size(), steps + 1);
+        const CKSClipWidget* current = CKSTrackWidget::curClipWidget();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->trackWidget(), list->trackAt(1));
+        expectOnlyCurrentSelected();
+        const QByteArray after = projectXml();
+
+        list->undo();
+        EXPECT_EQ(rowsShown(), before);
+        EXPECT_TRUE(projectXml() == project) << "undone, the document differs";
+        list->redo();
+        EXPECT_EQ(rowsShown(), shown);
+        EXPECT_TRUE(projectXml() == after) << "redone, the document differs";
+        ASSERT_NE(manager->readProjectXml(after, manager->currentTimeline, nullptr, nullptr),
+                  nullptr);
+        list->reloadFromTimeline(manager->currentTimeline.data());
+        EXPECT_EQ(rowsShown(), shown);
+        EXPECT_TRUE(projectXml() == after) << "read back, the document differs";
+    }
+}
+
+// A clip of the top row of two, dropped where it would need a sixth row (the
+// empty row above all rows, or an insert line), is refused by either route
+// and changes nothing: rows, document, undo steps, and the current clip,
+// the one dragged, back where it was pressed.
+TEST_F(KSTrackListWidgetFiveRowsDropTest, ASixthRowRefusedByEitherRouteChangesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(fiveOverlayRows(true));
+    const std::string before = rowsShown();
+    ASSERT_EQ(
+        before,
+        "4[] 1[0-1000 1000-2000 ] 1[0-2000 ] 1[0-3000 ] 1[0-4000 ] 1[0-5000 ] 0[0-8000 ] 5[] ");
+    const QByteArray project = projectXml();
+    const int steps = manager->undoHistory().size();
+    const std::pair<const char*, std::function<QPoint(const CKSClipWidget*)>> routes[] = {
+        {"onto the top null row",
+         [&](const CKSClipWidget* clip) { return toTopNullRow(clip, 500); }},
+        {"onto the next row's clip",
+         [&](const CKSClipWidget* clip) {
+             const CKSTrackWidget* top = clip->trackWidget();
+             return rowOffset(top, list->trackAt(2)) +
+                    QPoint(top->timeToX(500) - top->timeToX(0), 0);
+         }},
+    };
+    for (const auto& [name, offset] : routes) {
+        SCOPED_TRACE(name);
+        CKSTrackWidget* top = list->trackAt(1);
+        CKSClipWidget* clip = top->clipWidgetAt(0);
+        const QObject* dragged = clip->getModelObject();
+        KSRefusalReader refusal;
+        dragClip(clip, offset(clip));
+
+        EXPECT_EQ(refusal.text, "There are already 5 video tracks");
+        EXPECT_EQ(rowsShown(), before);
+        EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, 5);
+        EXPECT_TRUE(projectXml() == project) << "the document changed";
+        EXPECT_EQ(manager->undoHistory().size(), steps) << "a refused move records no step";
+        expectDraggedClipCurrent(top, dragged);
+        EXPECT_EQ(CKSTrackWidget::curClipWidget(), top->clipWidgetAt(0));
+    }
+    list->undo();
+    EXPECT_EQ(rowKinds(), (std::vector<int>{TopNull, Main, BottomNull}));
+    list->redo();
+    EXPECT_EQ(rowsShown(), before);
+    EXPECT_TRUE(projectXml() == project) << "redone, the document differs";
+    ASSERT_NE(manager->readProjectXml(project, manager->currentTimeline, nullptr, nullptr),
+              nullptr);
+    list->reloadFromTimeline(manager->currentTimeline.data());
+    EXPECT_EQ(rowsShown(), before);
+}
+
 // A block dropped onto its neighbour in its own overlay row in one step of
 // the mouse, so that no insert line offers a new row: refused, it keeps its
 // place in the document, records no step, and is the current clip again.
