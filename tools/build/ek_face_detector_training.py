@@ -98,8 +98,7 @@ def banks(layers, x, channels, mean):
     return out
 
 
-def priors():
-    """Centre x, centre y, width, height of every prior, in input units."""
+def _prior_list():
     rows = []
     for y in range(GRID):
         for x in range(GRID):
@@ -107,6 +106,15 @@ def priors():
                 rows.append(((x + 0.5) * STRIDE / SIZE, (y + 0.5) * STRIDE / SIZE,
                              side / SIZE, side / SIZE))
     return np.array(rows, np.float32)
+
+
+# Worked out once: every batch of samples matches its faces against them.
+_PRIORS = _prior_list()
+
+
+def priors():
+    """Centre x, centre y, width, height of every prior, in input units."""
+    return _PRIORS.copy()
 
 
 # The gradient channels of a picture mirrored left to right, as channels of

@@ -17,7 +17,7 @@ import sys
 
 import numpy as np
 from scipy import ndimage
-from skimage import data, draw
+from skimage import data
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import ek_face_generator as generator  # noqa: E402
@@ -155,7 +155,7 @@ def place_face(rng, centre, size, pose=None, with_extra=True, wanted=None):
         # Each point projects alike on its own, so the box comes out as it
         # does below among all the head's points.
         landmarks = _placed(model, pose, centre, size)
-        if not wanted(np.r_[landmarks.min(0), landmarks.max(0)]):
+        if not wanted(np.concatenate([landmarks.min(0), landmarks.max(0)])):
             return None
     extra = extra_points(model) if with_extra else np.zeros((0, 3))
     placed = _placed(np.concatenate([model, extra, _forehead(model)]), pose, centre, size)
@@ -164,40 +164,85 @@ def place_face(rng, centre, size, pose=None, with_extra=True, wanted=None):
     return Face(placed[:106], placed[106:forehead] if with_extra else None, outline, pose)
 
 
-def _polygon(r, c, shape):
-    """The pixels (rows, columns) of skimage's draw.polygon, found alike.
+# Crossings nearer than this to a pixel centre are tested at that pixel as
+# skimage tests them; the others are further from every pixel than the
+# test's rounding errors (below 1e-12 of a pixel on pictures of thousands
+# of pixels), so that the pixels before and past them test alike.
+_NEAR = 1e-6
 
-    skimage tests every pixel of the box against every edge; here a pixel
-    of a large polygon is tested only against the edges that cross its row,
-    with the same tests and the same arithmetic, so that the same pixels
-    come out: inside (odd crossings to the right), on an edge (odd to one
-    side) or within 1e-12 of a vertex."""
-    minr, maxr = int(max(0, r.min())), min(shape[0] - 1, int(math.ceil(r.max())))
-    minc, maxc = int(max(0, c.min())), min(shape[1] - 1, int(math.ceil(c.max())))
-    if maxr < minr or maxc < minc or (maxr - minr + 1) * (maxc - minc + 1) < 1000:
-        return draw.polygon(r, c, shape)
-    y = np.arange(minr, maxr + 1, dtype=np.float64)[:, None]
-    x = np.arange(minc, maxc + 1, dtype=np.float64)
-    # Edge k runs from vertex k - 1 to vertex k.
-    y1, y0 = np.roll(r, 1)[None, :] - y, r[None, :] - y
-    right, left = (y0 > 0) != (y1 > 0), (y0 < 0) != (y1 < 0)
-    row, edge = np.nonzero(right | left)
-    x0, x1 = c[edge][:, None] - x, np.roll(c, 1)[edge][:, None] - x
-    a, b = y0[row, edge][:, None], y1[row, edge][:, None]
-    cross = (x0 * b - x1 * a) / (b - a)
-    # Bit 0 counts crossings to the right, bit 1 to the left.
-    hits = ((cross > 0) & right[row, edge][:, None]).view(np.uint8) * 1
-    hits |= ((cross < 0) & left[row, edge][:, None]).view(np.uint8) * 2
-    inside = np.zeros((len(y), len(x)), bool)
-    if len(row):
-        crossed, first = np.unique(row, return_index=True)
-        inside[crossed] = np.bitwise_xor.reduceat(hits, first, axis=0) != 0
+
+def _polygons(r, c, shape):
+    """The pixels of skimage's draw.polygon(r[k], c[k], shape) for every
+    polygon k of r and c (K, V), found alike, all at once: (polygon, rows,
+    columns), polygon after polygon, row after row. A polygon of fewer
+    vertices may repeat its last: edges of length 0 cross no row.
+
+    skimage tests every pixel of a polygon's box against every edge: a
+    pixel is inside with odd crossings to its right, on an edge with odd
+    crossings to one side, or within 1e-12 of a vertex. Here each edge is
+    tested only on the rows it crosses, there with the same arithmetic at
+    the pixel next to where it crosses, and the pixels before and past
+    that one take its sides as runs."""
+    minr = np.maximum(r.min(1), 0).astype(np.intp)
+    maxr = np.minimum(np.ceil(r.max(1)), shape[0] - 1).astype(np.intp)
+    minc = np.maximum(c.min(1), 0).astype(np.intp)
+    maxc = np.minimum(np.ceil(c.max(1)), shape[1] - 1).astype(np.intp)
+    width = maxc - minc + 1
+    heights = np.where(width > 0, np.maximum(maxr - minr + 1, 0), 0)
+    # Each box row is laid out as its pixels and one more place, box after box.
+    places = np.where(heights > 0, width + 1, 0)
+    first_place = np.cumsum(heights * places) - heights * places
+    # Edge k runs from vertex k - 1 to vertex k, and may cross the rows
+    # from ceil(lowest) to floor(highest): r - y > 0 just where r > y.
+    before = np.arange(-1, r.shape[1] - 1)
+    r1, c1 = r[:, before], c[:, before]
+    top = np.maximum(np.ceil(np.minimum(r, r1)), minr[:, None])
+    bottom = np.minimum(np.floor(np.maximum(r, r1)), maxr[:, None])
+    spans = np.where(heights[:, None] > 0, np.maximum(bottom - top + 1, 0), 0).astype(np.intp)
+    edge = np.repeat(np.arange(spans.size), spans.ravel())
+    y = top.ravel()[edge] + (np.arange(len(edge)) - (np.cumsum(spans) - spans.ravel())[edge])
+    a, b = r.ravel()[edge] - y, r1.ravel()[edge] - y
+    right, left = (a > 0) != (b > 0), (a < 0) != (b < 0)
+    crossing = right | left
+    edge, y, a, b, right, left = (v[crossing] for v in (edge, y, a, b, right, left))
+    x0, x1 = c.ravel()[edge], c1.ravel()[edge]
+    # Where the edge crosses the row, and the test at the pixel nearest it.
+    at = (x0 * b - x1 * a) / (b - a)
+    nearest = np.rint(at)
+    near = np.abs(at - nearest) < _NEAR
+    cross = ((x0 - nearest) * b - (x1 - nearest) * a) / (b - a)
+    # The first pixel on the crossing's far side each way: it counts to
+    # the right of the pixels before, to the left of those from there on.
+    to_right = np.where(near, nearest + (cross > 0), np.ceil(at))
+    to_left = np.where(near, nearest + (cross >= 0), np.floor(at) + 1)
+    of = edge // r.shape[1]
+    start, w = minc[of], width[of]
+    base = first_place[of] + (y.astype(np.intp) - minr[of]) * places[of]
+    # Odd crossings to the right, to the left: each crossing flips the
+    # parity of its run of pixels, up to the row's extra place.
+    total = int(np.sum(heights * places))
+    odd_right = np.bincount(np.concatenate([
+        base[right], base[right] + np.clip(to_right[right] - start[right], 0, w[right]).astype(
+            np.intp)]), minlength=total)
+    odd_left = np.bincount(np.concatenate([
+        base[left] + np.clip(to_left[left] - start[left], 0, w[left]).astype(np.intp),
+        base[left] + w[left]]), minlength=total)
+    inside = ((np.cumsum(odd_right) | np.cumsum(odd_left)) & 1).astype(bool)
     pr, pc = np.rint(r), np.rint(c)
-    vertex = ((-1e-12 < r - pr) & (r - pr < 1e-12) & (-1e-12 < c - pc) & (c - pc < 1e-12) &
-              (pr >= minr) & (pr <= maxr) & (pc >= minc) & (pc <= maxc))
-    inside[pr[vertex].astype(int) - minr, pc[vertex].astype(int) - minc] = True
-    rows, cols = np.nonzero(inside)
-    return rows + minr, cols + minc
+    k, v = np.nonzero((np.abs(r - pr) < 1e-12) & (np.abs(c - pc) < 1e-12))
+    if len(k):
+        pr, pc = pr[k, v].astype(np.intp), pc[k, v].astype(np.intp)
+        held = (pr >= minr[k]) & (pr <= maxr[k]) & (pc >= minc[k]) & (pc <= maxc[k])
+        k, pr, pc = k[held], pr[held], pc[held]
+        inside[first_place[k] + (pr - minr[k]) * places[k] + pc - minc[k]] = True
+    # Back from places to pixels: per box row its polygon, picture row and
+    # the place of its first pixel, less that pixel's column.
+    polygon = np.repeat(np.arange(len(r)), heights)
+    below = np.arange(len(polygon)) - (np.cumsum(heights) - heights)[polygon]
+    row_place = first_place[polygon] + below * places[polygon] - minc[polygon]
+    place = np.nonzero(inside)[0]
+    row = np.repeat(np.arange(len(polygon)), places[polygon])[place]
+    return polygon[row], (minr[polygon] + below)[row], place - row_place[row]
 
 
 def resize(image, shape, mode):
@@ -215,18 +260,90 @@ def resize(image, shape, mode):
     return np.clip(scaled, image.min(), image.max(), out=scaled)
 
 
-def _fill(canvas, points, colour):
-    """Fills the polygon; returns its pixels (rows, columns)."""
-    rows, cols = _polygon(points[:, 1], points[:, 0], canvas.shape[:2])
-    canvas[rows, cols] = colour
-    return rows, cols
+# What draw_face paints over the head, in order: runs of one colour, each
+# its colour's name and its polygons, given as the landmarks around each
+# filled polygon, or as a line through landmarks drawn as one quad per
+# segment, (share, least) giving its width max(size * share, least). An
+# iris is a disk about the pupil, as wide as the eye between its lids.
+_FEATURES = (
+    ('brow', [(33, 34, 35, 36, 37, 67, 66, 65, 64), (42, 41, 40, 39, 38, 68, 69, 70, 71)]),
+    ('white', [(52, 53, 72, 54, 55, 56, 73, 57)]),
+    ('iris', (104, 72, 73)),
+    ('dark', ((52, 53, 72, 54, 55), (0.012, 0.8))),
+    ('white', [(61, 60, 75, 59, 58, 63, 76, 62)]),
+    ('iris', (105, 75, 76)),
+    ('dark', ((61, 60, 75, 59, 58), (0.012, 0.8))),
+    ('nose line', ((43, 44, 45, 46), (0.02, 0.8))),
+    ('nose', [(47, 48, 49, 50, 51, 82, 46, 83)]),
+    ('lips', [(84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95)]),
+    ('dark', ((96, 97, 98, 99, 100), (0.01, 0.7))),
+)
 
 
-def _stroke(canvas, points, colour, width):
-    for a, b in zip(points[:-1], points[1:]):
-        d = b - a
-        n = np.array([-d[1], d[0]]) / max(np.hypot(*d), 1e-6) * width * 0.5
-        _fill(canvas, np.array([a + n, b + n, b - n, a - n]), colour)
+class _FeatureTable:
+    """_FEATURES as arrays: the filled polygons' landmarks (repeating each
+    last to the most vertices), the lines' segments and widths, and where
+    the filled polygons and the quads go among the features' polygons."""
+
+    def __init__(self):
+        self.runs, filled, starts, ends, shares, least = [], [], [], [], [], []
+        self.filled_at, self.quads_at, count = [], [], 0
+        for name, what in _FEATURES:
+            if name == 'iris':
+                self.runs.append((name, 0, what))
+            elif isinstance(what, list):
+                filled += what
+                self.filled_at += range(count, count + len(what))
+                self.runs.append((name, len(what), None))
+            else:
+                line, (share, smallest) = what
+                starts += line[:-1]
+                ends += line[1:]
+                shares += [share] * (len(line) - 1)
+                least += [smallest] * (len(line) - 1)
+                self.quads_at += range(count, count + len(line) - 1)
+                self.runs.append((name, len(line) - 1, None))
+            count += self.runs[-1][1]
+        self.vertices = max(len(polygon) for polygon in filled)
+        self.filled = np.array([polygon + polygon[-1:] * (self.vertices - len(polygon))
+                                for polygon in filled])
+        self.starts, self.ends = np.array(starts), np.array(ends)
+        self.shares, self.least = np.array(shares), np.array(least)
+        self.count = count
+
+
+_TABLE = _FeatureTable()
+
+
+def _feature_polygons(p, size):
+    """The features' polygons (K, vertices, 2) in _TABLE's order."""
+    a, b = p[_TABLE.starts], p[_TABLE.ends]
+    d = b - a
+    width = np.maximum(size * _TABLE.shares, _TABLE.least)[:, None]
+    n = np.stack([-d[:, 1], d[:, 0]], 1) / np.maximum(np.hypot(d[:, 0], d[:, 1]), 1e-6)[:, None] \
+        * width * 0.5
+    out = np.empty((_TABLE.count, _TABLE.vertices, 2))
+    out[_TABLE.filled_at] = p[_TABLE.filled]
+    quads = out[_TABLE.quads_at]
+    quads[:, 0], quads[:, 1], quads[:, 2], quads[:, 3:] = a + n, b + n, b - n, (a - n)[:, None]
+    out[_TABLE.quads_at] = quads
+    return out
+
+
+def _disk(centre, radius, shape):
+    """The pixels (rows, columns) of skimage's draw.disk(centre, radius,
+    shape), found alike: its unrotated ellipse's test of each pixel of the
+    box, (row / radius)^2 + (column / radius)^2 < 1 about the centre,
+    without the rotation's terms, which add and multiply by zero and one."""
+    centre = np.asarray(centre, np.float64)
+    first = np.maximum(np.ceil(centre - radius).astype(int), 0)
+    last = np.minimum(np.floor(centre + radius).astype(int), np.array(shape[:2]) - 1)
+    offset = centre - first
+    rows = (np.arange(float(last[0] - first[0] + 1)) - offset[0]) / radius
+    cols = (np.arange(float(last[1] - first[1] + 1)) - offset[1]) / radius
+    inside = rows[:, None] ** 2 + cols[None, :] ** 2 < 1
+    rows, cols = np.nonzero(inside)
+    return rows + first[0], cols + first[1]
 
 
 def draw_face(canvas, face, rng):
@@ -235,34 +352,46 @@ def draw_face(canvas, face, rng):
     tone = rng.uniform(0.0, 1.0)
     skin = np.array([70, 45, 30]) + tone * np.array([170, 150, 135]) + rng.normal(0, 8, 3)
     hair = np.array([25, 18, 12]) + rng.uniform(0, 1) ** 2 * np.array([150, 110, 60])
-    # Hair behind the head: the outline grown away from its centre.
-    centre = face.outline.mean(0)
-    if rng.uniform() < 0.8:
-        grown = centre + (face.outline - centre) * np.array([1.1, 1.12]) - [0, 0.05 * size]
-        _fill(canvas, grown[len(grown) // 2 - 20:], hair)
-    rows, cols = _fill(canvas, face.outline, skin)
+    with_hair = rng.uniform() < 0.8
     # Side shading from the light's side and the yaw.
     light = math.tanh(math.radians(face.pose[1]) * 2.0) + rng.uniform(-0.4, 0.4)
-    if len(rows):
-        across = (cols - centre[0]) / max(size * 0.5, 1.0)
-        shade = np.clip(1.0 + 0.35 * light * across, 0.55, 1.3)[:, None]
-        canvas[rows, cols] = np.clip(canvas[rows, cols] * shade, 0, 255)
-    dark = skin * 0.45
-    _fill(canvas, p[[33, 34, 35, 36, 37, 67, 66, 65, 64]], hair * 0.8)
-    _fill(canvas, p[[42, 41, 40, 39, 38, 68, 69, 70, 71]], hair * 0.8)
     iris = np.array([40, 30, 20]) + rng.uniform(0, 1) * np.array([60, 70, 80])
-    for lids, pupil in (((52, 53, 72, 54, 55, 56, 73, 57), 104),
-                        ((61, 60, 75, 59, 58, 63, 76, 62), 105)):
-        _fill(canvas, p[list(lids)], (235, 232, 225))
-        radius = np.linalg.norm(p[lids[2]] - p[lids[6]]) * 0.5
-        rows, cols = draw.disk((p[pupil][1], p[pupil][0]), max(radius, 0.8), shape=canvas.shape[:2])
-        canvas[rows, cols] = iris
-        _stroke(canvas, p[list(lids[:5])], dark, max(size * 0.012, 0.8))
-    _stroke(canvas, p[[43, 44, 45, 46]], skin * 0.8, max(size * 0.02, 0.8))
-    _fill(canvas, p[[47, 48, 49, 50, 51, 82, 46, 83]], skin * 0.7)
-    lips = skin * np.array([0.85, 0.5, 0.5]) + np.array([40, 0, 5])
-    _fill(canvas, p[[84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94, 95]], lips)
-    _stroke(canvas, p[[96, 97, 98, 99, 100]], dark, max(size * 0.01, 0.7))
+    colours = {'hair': hair, 'brow': hair * 0.8, 'white': (235, 232, 225), 'iris': iris,
+               'dark': skin * 0.45, 'nose line': skin * 0.8, 'nose': skin * 0.7,
+               'lips': skin * np.array([0.85, 0.5, 0.5]) + np.array([40, 0, 5])}
+    # The hair behind the head is its outline grown away from its centre.
+    outline, centre = face.outline, face.outline.mean(0)
+    head = [outline]
+    if with_hair:
+        grown = centre + (outline - centre) * np.array([1.1, 1.12]) - [0, 0.05 * size]
+        head.insert(0, grown[len(grown) // 2 - 20:])
+    runs = [('hair', 1, None)] * with_hair + [('skin', 1, None)] + _TABLE.runs
+    # All polygons are found at once, each padded with its last vertex, and
+    # painted a run at a time: as filled one by one, a pixel keeps the
+    # colour of the last polygon that holds it.
+    features = _feature_polygons(p, size)
+    corners = np.empty((len(head) + len(features), max(len(outline), features.shape[1]), 2))
+    for k, polygon in enumerate(head):
+        corners[k, :len(polygon)], corners[k, len(polygon):] = polygon, polygon[-1]
+    corners[len(head):, :features.shape[1]] = features
+    corners[len(head):, features.shape[1]:] = features[:, -1:]
+    of, rows, cols = _polygons(corners[..., 1], corners[..., 0], canvas.shape[:2])
+    ends = np.searchsorted(of, np.cumsum([count for _, count, _ in runs]))
+    start = 0
+    for (name, count, eye), end in zip(runs, ends):
+        run = rows[start:end], cols[start:end]
+        start = end
+        if name == 'skin':
+            across = (run[1] - centre[0]) / max(size * 0.5, 1.0)
+            shade = np.clip(1.0 + 0.35 * light * across, 0.55, 1.3)[:, None]
+            canvas[run] = np.clip(skin * shade, 0, 255)
+        elif eye:
+            pupil, upper, lower = eye
+            radius = np.linalg.norm(p[upper] - p[lower]) * 0.5
+            canvas[_disk((p[pupil][1], p[pupil][0]), max(radius, 0.8),
+                         canvas.shape)] = colours[name]
+        else:
+            canvas[run] = colours[name]
 
 
 _photographs = []
@@ -321,12 +450,17 @@ def background(rng, height, width):
         if rng.uniform() < 0.5:
             crop = crop[:, ::-1]
         image = resize(crop, (height, width), 'edge')
-        return np.clip(image * rng.uniform(0.6, 1.3) + rng.uniform(-40, 40), 0, 255)
+        image *= rng.uniform(0.6, 1.3)
+        image += rng.uniform(-40, 40)
+        return np.clip(image, 0, 255, out=image)
     if kind < 0.85:
         noise = ndimage.gaussian_filter(rng.normal(0, 1, (height, width, 3)),
                                         (rng.uniform(1, 12),) * 2 + (0,))
         noise /= noise.std() + 1e-6
-        return np.clip(rng.uniform(40, 200, 3) + noise * rng.uniform(10, 60), 0, 255)
+        base = rng.uniform(40, 200, 3)
+        noise *= rng.uniform(10, 60)
+        noise += base
+        return np.clip(noise, 0, 255, out=noise)
     y, x = np.mgrid[0:height, 0:width]
     angle, period = rng.uniform(0, math.pi), rng.uniform(4, 60)
     stripes = np.sin((x * math.cos(angle) + y * math.sin(angle)) / period * 2 * math.pi)
@@ -338,8 +472,14 @@ def finish(canvas, rng):
     """Camera blur and noise; bytes."""
     sigma = rng.uniform(0.3, 1.2)
     canvas = ndimage.gaussian_filter(canvas, (sigma, sigma, 0))
-    canvas = canvas + rng.normal(0, rng.uniform(0, 6), canvas.shape)
-    return np.clip(np.rint(canvas), 0, 255).astype(np.uint8)
+    # In place: fresh arrays of the picture's size cost more than the
+    # arithmetic. rng.normal(0, s) draws the values s * standard_normal.
+    scale = rng.uniform(0, 6)
+    noise = rng.standard_normal(canvas.shape)
+    noise *= scale
+    canvas += noise
+    np.rint(canvas, out=canvas)
+    return np.clip(canvas, 0, 255, out=canvas).astype(np.uint8)
 
 
 def _overlaps(box, boxes, limit):
