@@ -457,7 +457,13 @@ void CKSTrackListWidget::moveClipToNewTrackRow(CKSClipWidget* clip, int row, int
             if (auto* filter = dynamic_cast<CKSTimelineFilter*>(clip->getModelObject()))
                 filter->uiIndex = index;
         }
-        m_engineManager->saveCurrentOperator("createClip");
+        // An effect dropped from the browser (at no index of a row) is
+        // recorded here. One moved with the mouse is recorded by its release,
+        // once: the row it left may stand empty until then, and a step taken
+        // now would keep that gap in the rows' numbers, which hides the rows
+        // below it when the step is undone to.
+        if (srcIndex < 0)
+            m_engineManager->saveCurrentOperator("createClip");
     }
     else if (CKSTimeline* timeline = m_engineManager->currentTimeline.data();
              timeline && src && src->track() && widget->track()) {

@@ -1160,4 +1160,189 @@ TEST_F(KSTrackListWidgetRefusedInRowDropTest, ABlockDroppedOnItsNeighbourStaysWh
         EXPECT_EQ(rowsShown(), before);
     }
 }
+// Blocks of every kind dragged from their rows onto others. Rows: an
+// effect row of a filter, one of an adjustment, an overlay row of a caption
+// and a sticker, the main row, and two audio rows: the detached sound of a
+// clip and a piece of music.
+class KSTrackListWidgetEveryKindDropTest : public KSTrackListWidgetDropTest {
+protected:
+    void SetUp() override
+    {
+        KSTrackListWidgetDropTest::SetUp();
+        list->resize(1200, 900);
+        timeline->addBuiltinTimelineVideoFx(0, 3000 * kMsec, "Tint")->uiIndex = 1;
+        CKSTimelineFilter* adjust =
+            timeline->addBuiltinTimelineVideoFx(4000 * kMsec, 2000 * kMsec, "Tint");
+        adjust->uiIndex = 2;
+        adjust->setAttachment("Adjust", "a1");
+        videoTrackWithClips(4, {8000});
+        CKSVideoTrack* overlay = videoTrackWithClips(3, {});
+        ASSERT_TRUE(
+            KSAddCarrier(overlay, CKSVideoClip::CarriesCaption, 0, 2000 * kMsec, {}, "over"));
+        ASSERT_TRUE(KSAddCarrier(
+            overlay, CKSVideoClip::CarriesSticker, 3000 * kMsec, 2000 * kMsec,
+            KSInstallCarrierPackage(manager, folder, CKSVideoClip::CarriesSticker), {}));
+        CKSAudioTrack* sound = timeline->appendAudioTrack();
+        sound->uiIndex = 5;
+        ASSERT_NE(sound->appendClipWithTrim(media(), 1000 * kMsec, 3000 * kMsec), nullptr);
+        const std::string music = folder + "/tone.mp3";
+        ASSERT_TRUE(EkCopySharedFfmpegMedia(music, "-f lavfi -i sine=d=3 -c:a libmp3lame"));
+        CKSAudioTrack* song = timeline->appendAudioTrack();
+        song->uiIndex = 6;
+        ASSERT_NE(song->addClip(QString::fromStdString(music), 1000 * kMsec, 0, 3000 * kMsec),
+                  nullptr);
+        list->reloadFromTimeline(timeline);
+        QCoreApplication::processEvents();
+        manager->saveCurrentOperator("rows");
+        ASSERT_EQ(rowsShown(), kRows);
+        rows = projectXml();
+    }
+    static constexpr const char* kRows =
+        "4[] 3[0-3000 ] 3[4000-6000 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[0-2000 ] 2[1000-4000 ] "
+        "5[] ";
+    static constexpr int kBottomNullRow = 7;
+    struct SDrop {
+        const char* name;
+        int fromRow, clipIndex, ontoRow;
+        int64_t atMsec; // where the block is dropped
+        const char* shown;
+        int landsOn;
+        int64_t landsAt;
+    };
+    // From the rows as set up, drags the block straight onto the row at
+    // the time: the drop is taken with one step, the block dragged is
+    // current where it landed, and undo, redo and the draft read back show
+    // the rows as the drop left them, the document as it was each time.
+    void dropAndReplay(const SDrop& drop)
+    {
+        SCOPED_TRACE(drop.name);
+        ASSERT_NE(manager->readProjectXml(rows, manager->currentTimeline, nullptr, nullptr),
+                  nullptr);
+        list->reloadFromTimeline(manager->currentTimeline.data());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        manager->saveCurrentOperator("rows again");
+        ASSERT_EQ(rowsShown(), kRows);
+        const int steps = manager->undoHistory().size();
+        CKSTrackWidget* from = list->trackAt(drop.fromRow);
+        CKSClipWidget* clip = from->clipWidgetAt(drop.clipIndex);
+        ASSERT_NE(clip, nullptr);
+        const int kind = clip->getClipWidgetType();
+        const int subtype = clip->getEffectType();
+        KSRefusalReader refusal;
+        dragClip(clip,
+                 rowOffset(from, list->trackAt(drop.ontoRow)) +
+                     QPoint(from->timeToX(drop.atMsec) - from->timeToX(clip->getInPoint()), 0));
+
+        EXPECT_TRUE(refusal.text.isEmpty()) << refusal.text.toStdString();
+        const std::string shown = rowsShown();
+        EXPECT_EQ(shown, drop.shown);
+        EXPECT_EQ(manager->undoHistory().size(), steps + 1);
+        const CKSClipWidget* current = CKSTrackWidget::curClipWidget();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->trackWidget(), list->trackAt(drop.landsOn));
+        EXPECT_EQ(current->getInPoint(), drop.landsAt);
+        EXPECT_EQ(current->getClipWidgetType(), kind);
+        EXPECT_EQ(current->getEffectType(), subtype);
+        expectOnlyCurrentSelected();
+        const QByteArray after = projectXml();
+
+        list->undo();
+        EXPECT_EQ(rowsShown(), kRows);
+        EXPECT_TRUE(projectXml() == rows) << "undone, the document differs";
+        list->redo();
+        EXPECT_EQ(rowsShown(), shown);
+        EXPECT_TRUE(projectXml() == after) << "redone, the document differs";
+        ASSERT_NE(manager->readProjectXml(after, manager->currentTimeline, nullptr, nullptr),
+                  nullptr);
+        list->reloadFromTimeline(manager->currentTimeline.data());
+        EXPECT_EQ(rowsShown(), shown);
+        EXPECT_TRUE(projectXml() == after) << "read back, the document differs";
+    }
+    QByteArray rows;
+};
+
+// Each block dropped on the empty row above all rows or the one below them
+// gets a row of its own, or keeps its row when it was the only block there:
+// the top one makes rows for effects and overlays, the bottom one for sound.
+TEST_F(KSTrackListWidgetEveryKindDropTest, EveryBlockDroppedOnAnEmptyRowGetsARow)
+{
+    const SDrop drops[] = {
+        {"filter, top", 1, 0, 0, 500,
+         "4[] 3[500-3500 ] 3[4000-6000 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         1, 500},
+        // The bottom row offers effects a new row above the overlay rows.
+        {"filter, bottom", 1, 0, kBottomNullRow, 500,
+         "4[] 3[4000-6000 ] 3[500-3500 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         2, 500},
+        {"adjustment, top", 2, 0, 0, 4500,
+         "4[] 3[4500-6500 ] 3[0-3000 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         1, 4500},
+        {"adjustment, bottom", 2, 0, kBottomNullRow, 4500,
+         "4[] 3[0-3000 ] 3[4500-6500 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         2, 4500},
+        {"caption, top", 3, 0, 0, 500,
+         "4[] 3[0-3000 ] 3[4000-6000 ] 1[500-2500 ] 1[3000-5000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         3, 500},
+        {"caption, bottom", 3, 0, kBottomNullRow, 500,
+         "4[] 3[0-3000 ] 3[4000-6000 ] 1[3000-5000 ] 1[500-2500 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         4, 500},
+        {"sticker, top", 3, 1, 0, 3500,
+         "4[] 3[0-3000 ] 3[4000-6000 ] 1[3500-5500 ] 1[0-2000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         3, 3500},
+        {"sticker, bottom", 3, 1, kBottomNullRow, 3500,
+         "4[] 3[0-3000 ] 3[4000-6000 ] 1[0-2000 ] 1[3500-5500 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         4, 3500},
+        // The top row takes no sound: it goes below all rows.
+        {"detached sound, top", 5, 0, 0, 500,
+         "4[] 3[0-3000 ] 3[4000-6000 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[1000-4000 ] "
+         "2[500-2500 ] 5[] ",
+         6, 500},
+        {"detached sound, bottom", 5, 0, kBottomNullRow, 500,
+         "4[] 3[0-3000 ] 3[4000-6000 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[1000-4000 ] "
+         "2[500-2500 ] 5[] ",
+         6, 500},
+        {"music, top", 6, 0, 0, 1500,
+         "4[] 3[0-3000 ] 3[4000-6000 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1500-4500 ] 5[] ",
+         6, 1500},
+        {"music, bottom", 6, 0, kBottomNullRow, 1500,
+         "4[] 3[0-3000 ] 3[4000-6000 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1500-4500 ] 5[] ",
+         6, 1500},
+    };
+    for (const SDrop& drop : drops)
+        dropAndReplay(drop);
+}
+
+// The only block of an effect row dropped where the insert line offers it a
+// new row (above the overlay rows, or beside the other effect row's block)
+// gets it as one step too: the row it left goes before the step is taken,
+// so that an undo finds every row numbered and shown.
+TEST_F(KSTrackListWidgetEveryKindDropTest, AnEffectMovedToANewRowIsOneStep)
+{
+    const SDrop drops[] = {
+        {"filter onto the main row", 1, 0, 4, 500,
+         "4[] 3[4000-6000 ] 3[500-3500 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         2, 500},
+        {"filter onto the adjustment", 1, 0, 2, 4500,
+         "4[] 3[4500-7500 ] 3[4000-6000 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         1, 4500},
+        {"adjustment onto the filter", 2, 0, 1, 500,
+         "4[] 3[500-2500 ] 3[0-3000 ] 1[0-2000 3000-5000 ] 0[0-8000 ] 2[0-2000 ] "
+         "2[1000-4000 ] 5[] ",
+         1, 500},
+    };
+    for (const SDrop& drop : drops)
+        dropAndReplay(drop);
+}
 } // namespace
