@@ -49,7 +49,11 @@ bool CKSTimeline::moveClipToTrackByPosition(CKSTrack* source, unsigned clipIndex
                                             int64_t inPoint, bool keepSpace, bool isVideo,
                                             bool removeEmptiedTrack)
 {
-    if (!source || !target || source->kind() != target->kind())
+    // A clip's own track is no place to move it to: added there first, it
+    // would overwrite the clip it is made from where the two overlap, and
+    // then the clip removed would be the new one. Re-timing it in its track
+    // is the caller's.
+    if (!source || !target || source == target || source->kind() != target->kind())
         return false;
     const CKSClip* clip = clipToMove(source, clipIndex);
     if (!clip)

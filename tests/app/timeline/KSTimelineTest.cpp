@@ -226,6 +226,11 @@ TEST_F(KSTimelineTest, MoveClipToTrackByPosition)
     EXPECT_EQ(timeline->getAudioTrackByIndex(0), b);
     EXPECT_FALSE(timeline->moveClipToTrackByPosition(b, 0, two, 0, false, false, true))
         << "an audio clip never goes to a video track";
+    // Its own track refuses it, even at its own place: the track keeps it.
+    EXPECT_FALSE(timeline->moveClipToTrackByPosition(b, 0, b, kSecond, false, false, true));
+    ASSERT_EQ(timeline->audioTrackCount(), 1) << "the track it was in is gone";
+    ASSERT_EQ(b->clipCount(), 1);
+    EXPECT_EQ(b->getClipByIndex(0)->getInPoint(), kSecond);
 }
 
 // Ending a preview removes its track and effects; a preview transition gives

@@ -1102,6 +1102,77 @@ TEST_F(KSTrackListWidgetFiveRowsDropTest, ASixthRowRefusedByEitherRouteChangesNo
     EXPECT_EQ(rowsShown(), before);
 }
 
+// The only clip of a row dropped where the row it lands on refuses it, the
+// insert line offering a new row on the side of the row the clip left: that
+// row, empty while the clip is carried, takes it back at the time it was let
+// go, and the document keeps its track and the clip; undo and redo give both
+// back. Cases: the sound row below the main row, onto the main row; the lower
+// of two overlay rows, onto the lower half of the upper one's clip.
+TEST_F(KSTrackListWidgetDropTest, TheOnlyClipOfARowOfferedThatRowAgainStaysInIt)
+{
+    struct SCase {
+        bool audio;
+        int shift;
+        std::string before, after;
+    };
+    const SCase cases[] = {
+        {true, 0, "4[] 0[0-8000 ] 2[0-2000 ] 5[] ", "4[] 0[0-8000 ] 2[0-2000 ] 5[] "},
+        {true, 500, "4[] 0[0-8000 ] 2[0-2000 ] 5[] ", "4[] 0[0-8000 ] 2[500-2500 ] 5[] "},
+        {false, 0, "4[] 1[0-3000 ] 1[0-2000 ] 0[0-8000 ] 5[] ",
+         "4[] 1[0-3000 ] 1[0-2000 ] 0[0-8000 ] 5[] "},
+        {false, 500, "4[] 1[0-3000 ] 1[0-2000 ] 0[0-8000 ] 5[] ",
+         "4[] 1[0-3000 ] 1[500-2500 ] 0[0-8000 ] 5[] "}};
+    for (const SCase& each : cases) {
+        SCOPED_TRACE(testing::Message() << (each.audio ? "sound row" : "overlay row") << " shifted "
+                                        << each.shift << " ms");
+        if (&each != &cases[0]) {
+            TearDown();
+            mediaPath.clear();
+            SetUp();
+        }
+        videoTrackWithClips(each.audio ? 1 : 3, {8000});
+        CKSTrack* left = nullptr;
+        if (each.audio) {
+            CKSAudioTrack* audio = timeline->appendAudioTrack();
+            audio->uiIndex = 2;
+            audio->appendClipWithTrim(media(), 0, 2000 * kMsec);
+            left = audio;
+        }
+        else {
+            videoTrackWithClips(1, {3000});
+            left = videoTrackWithClips(2, {2000});
+        }
+        list->reloadFromTimeline(timeline);
+        manager->saveCurrentOperator("rows");
+        ASSERT_EQ(rowsShown(), each.before);
+        const int steps = manager->undoHistory().size();
+        const QByteArray before = projectXml();
+
+        CKSTrackWidget* from = list->trackAt(2);
+        CKSTrackWidget* onto = list->trackAt(1);
+        dragClip(from->clipWidgets().first(),
+                 rowOffset(from, onto) + QPoint(from->timeToX(each.shift) - from->timeToX(0),
+                                                each.audio ? 0 : onto->height() / 4));
+        EXPECT_EQ(rowsShown(), each.after);
+        EXPECT_EQ(list->trackAt(2)->track(), left) << "the row lost its track";
+        if (list->trackAt(2)->track() != left)
+            continue;
+        ASSERT_EQ(left->clipCount(), 1);
+        EXPECT_EQ(left->getClipByIndex(0)->getInPoint(), each.shift * kMsec);
+        // Let go where it was, the clip has not moved: no step.
+        EXPECT_EQ(manager->undoHistory().size(), steps + (each.shift ? 1 : 0));
+        if (!each.shift)
+            continue;
+        const QByteArray after = projectXml();
+        list->undo();
+        EXPECT_EQ(rowsShown(), each.before);
+        EXPECT_TRUE(projectXml() == before) << "undone, the document differs";
+        list->redo();
+        EXPECT_EQ(rowsShown(), each.after);
+        EXPECT_TRUE(projectXml() == after) << "redone, the document differs";
+    }
+}
+
 // A block dropped onto its neighbour in its own overlay row in one step of
 // the mouse, so that no insert line offers a new row: refused, it keeps its
 // place in the document, records no step, and is the current clip again.
