@@ -131,7 +131,10 @@ void CKSEditPanel::onClipBoundChange(CKSVideoClip* clip, EDITOPERATION operation
 void CKSEditPanel::onSpeedChange()
 {
     emitWithoutRefresh(&CKSEditPanel::signalSpeedChange);
-    onSaveCurrentOperator("speed change");
+    // The curve editor writes its curve again at every new width, which
+    // changes nothing: such a step would only drop the redo steps.
+    if (timelineAlive())
+        CKSEngineManager::getInstance()->saveOperatorIfChanged("speed change");
 }
 
 void CKSEditPanel::emitWithoutRefresh(void (CKSEditPanel::*signal)())

@@ -52,6 +52,14 @@ QString CKSBezierCurveEditor::curveString() const
 void CKSBezierCurveEditor::setCurveString(const QString& curve)
 {
     points = KSSpeedCurveText::readKeyPoints(curve, width());
+    // The points lie across the width they are read at, which a resize
+    // still to come may not have reported yet: the curve is written back at
+    // that width's scale, else its two decimals would round a narrower
+    // span and move its key points.
+    if (width() > 0) {
+        storedWidth = width();
+        scaleFactor = kScaleNumerator / storedWidth;
+    }
     resetPoints = points;
     rebuildCurve();
     checkIntersection();
@@ -115,6 +123,12 @@ void CKSBezierCurveEditor::updateSegmentsAround(int index)
 
 void CKSBezierCurveEditor::rebuildCurve()
 {
+    layOutCurve();
+    emit signalCurveSpeedChange(curveString());
+}
+
+void CKSBezierCurveEditor::layOutCurve()
+{
     segments.clear();
     for (int i = 0; i + 1 < points.size(); ++i)
         segments.append(segmentBetween(points[i], points[i + 1]));
@@ -129,7 +143,6 @@ void CKSBezierCurveEditor::rebuildCurve()
         }
     }
     update();
-    emit signalCurveSpeedChange(curveString());
 }
 
 void CKSBezierCurveEditor::checkIntersection()
@@ -216,8 +229,11 @@ void CKSBezierCurveEditor::mouseReleaseEvent(QMouseEvent*)
 
 void CKSBezierCurveEditor::resizeEvent(QResizeEvent* event)
 {
+    // Measured from the width the points lie across: the first resize of a
+    // shown editor has no previous width, yet its points were read at one.
+    const double ratio = event->size().width() / storedWidth;
+    const bool firstShown = !(event->oldSize().width() > 0);
     storedWidth = event->size().width();
-    const double ratio = storedWidth / event->oldSize().width();
     if (!(ratio > 0.0) || ratio > kLargestResizeRatio)
         return;
     lineX *= ratio;
@@ -225,7 +241,12 @@ void CKSBezierCurveEditor::resizeEvent(QResizeEvent* event)
         for (QPointF& point : *list)
             point.setX(point.x() * ratio);
     scaleFactor = kScaleNumerator / storedWidth;
-    rebuildCurve();
+    // The first shown width only lays the curve out; later ones write it
+    // again.
+    if (firstShown)
+        layOutCurve();
+    else
+        rebuildCurve();
 }
 
 void CKSBezierCurveEditor::paintEvent(QPaintEvent*)

@@ -50,7 +50,9 @@ protected:
 
 private:
     void updateSegmentsAround(int index);
+    // Rebuilds the segments and the highlight, then emits the curve string.
     void rebuildCurve();
+    void layOutCurve();
     void checkIntersection();
     void dragSelectedPoint(const QPoint& position);
     void paintGrid(QPainter& painter) const;

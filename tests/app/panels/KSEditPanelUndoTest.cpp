@@ -3,6 +3,8 @@
 // rows the rebuild makes after the item's own.
 
 #include "app/browser/KSAssetItemInfo.h"
+#include "app/browser/tiles/KSIconItem.h"
+#include "app/browser/tiles/KSListWidget.h"
 #include "app/panels/adjust/KSAdjustEditPanel.h"
 #include "app/panels/audio/KSAudioEditPanel.h"
 #include "app/panels/caption/KSCaptionEditPanel.h"
@@ -17,6 +19,7 @@
 #include "app/timeline/KSVideoClip.h"
 #include "tests/app/panels/KSEditPanelFixture.h"
 
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
@@ -256,6 +259,37 @@ TEST_F(KSEditPanelUndoTest, EveryPanelEditUndoesAndRedoesExactly)
     while (manager->canRedo())
         window->timeLineWidget()->on_btn_redo_clicked();
     EXPECT_EQ(projectXml().toStdString(), projects.back().toStdString());
+}
+
+// The curve editor writes its curve again whenever it is laid out at another
+// width: the preset chosen is one step, however often the Speed tab is laid
+// out after it, and one undo takes the clip back to its constant speed.
+TEST_F(KSEditPanelUndoTest, APresetCurveIsOneStepWhateverTheLayoutAfterIt)
+{
+    mainTrackOf({40});
+    window->resize(1600, 900);
+    window->show();
+    showTimeline();
+    manager->startHistoryAt("seed");
+    select(mainRow()->clipWidgets().value(0));
+    showTab("Speed");
+    CKSSpeedEditPanel* speed = edit->clipPanel()->speedPanel();
+    speed->findChild<QPushButton*>("btn_CurveSpeed")->click();
+    CKSListWidget* presets = speed->presetList();
+    emit qobject_cast<CKSIconItem*>(presets->itemWidget(presets->item(2)))->itemClicked();
+    QCoreApplication::processEvents();
+    auto* clip = static_cast<CKSVideoClip*>(timeline->getVideoTrackByIndex(1)->getClipByIndex(0));
+    ASSERT_TRUE(clip->isVariableSpeed());
+    EXPECT_EQ(manager->undoHistory().size(), 2);
+    for (int width : {1300, 1700}) {
+        window->resize(width, 900);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(manager->undoHistory().size(), 2);
+    panel()->on_btn_undo_clicked();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager->undoHistory().index(), 0);
+    EXPECT_FALSE(timeline->getVideoTrackByIndex(1)->getClipByIndex(0)->isVariableSpeed());
 }
 
 } // namespace

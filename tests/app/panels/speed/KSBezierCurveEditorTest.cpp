@@ -195,6 +195,34 @@ TEST_F(KSBezierCurveEditorTest, ResizingScalesTheCurveAndWritesItAgain)
     EXPECT_EQ(curves[0][0].toString(), before);
 }
 
+// An editor first shown at its layout's width, whether it loads its curve
+// before or after: the key points span that width, and the curve written
+// back has them where the curve put them, as two decimals of that width
+// give them, with nothing emitted by the showing itself.
+TEST_F(KSBezierCurveEditorTest, AnEditorFirstShownAtAnotherWidthWritesItsCurveBackAsLoaded)
+{
+    const QVector<QPointF> loaded = KSSpeedCurveText::readKeyPoints(kMontage, 500);
+    for (const bool loadFirst : {true, false}) {
+        SCOPED_TRACE(loadFirst ? "loaded, then shown" : "shown, then loaded");
+        CKSBezierCurveEditor fresh;
+        fresh.resize(200, 120);
+        fresh.setCurveString(QString());
+        if (loadFirst)
+            fresh.setCurveString(kMontage);
+        fresh.resize(393, 120);
+        QSignalSpy curves(&fresh, &CKSBezierCurveEditor::signalCurveSpeedChange);
+        fresh.show();
+        EXPECT_EQ(curves.count(), 0);
+        if (!loadFirst)
+            fresh.setCurveString(kMontage);
+        EXPECT_EQ(fresh.keyPoints().last().x(), 393);
+        const QVector<QPointF> written = KSSpeedCurveText::readKeyPoints(fresh.curveString(), 500);
+        ASSERT_EQ(written.size(), loaded.size());
+        for (int i = 0; i < loaded.size(); ++i)
+            EXPECT_NEAR(written[i].x(), loaded[i].x(), 1e-3) << i;
+    }
+}
+
 TEST_F(KSBezierCurveEditorTest, PaintsTheCurveOnBlack)
 {
     editor.setCurveString(kMontage);
