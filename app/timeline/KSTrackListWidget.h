@@ -17,6 +17,7 @@ class CKSEngineManager;
 class CKSHoverWidget;
 class CKSMainTrackAudioSwitch;
 class CKSTimeline;
+class CKSTrack;
 class CKSTrackWidget;
 
 // The item that carries one row; its height follows the row kind.
@@ -162,6 +163,9 @@ private:
     bool pasteEffectRecord(const SKSClipRecord& record, int64_t timeMs);
 
     CKSTrackWidget* createRow(int kind, int row);
+    // The row of a model track, as a rebuild makes it: bound, selected and
+    // showing the track's clips.
+    void buildTrackRow(int kind, int row, CKSTrack* track);
     // The rows of the timeline, built anew (the work of reloadFromTimeline).
     void rebuildRows(CKSTimeline* timeline);
     void connectNullRow(CKSTrackWidget* row);

@@ -35,6 +35,16 @@ CKSTrackWidget* CKSTrackListWidget::insertTrackRow(int kind, int row, bool appen
     return widget;
 }
 
+void CKSTrackListWidget::buildTrackRow(int kind, int row, CKSTrack* track)
+{
+    if (kind == Video)
+        ++CKSTrackWidget::s_videoTrackCount;
+    CKSTrackWidget* widget = createRow(kind, row);
+    widget->setTrack(track);
+    emit widget->selectTrack();
+    widget->rebuildClipWidgets();
+}
+
 void CKSTrackListWidget::renumberRows()
 {
     for (int row = 1; row < count() - 1; ++row) {
@@ -128,13 +138,18 @@ void CKSTrackListWidget::rebuildRows(CKSTimeline* timeline)
             CKSVideoTrack* track = timeline->getVideoTrackByIndex(index);
             if (!track || track->uiIndex != next)
                 continue;
-            ++CKSTrackWidget::s_videoTrackCount;
-            CKSTrackWidget* row = createRow(Video, next++);
-            row->setTrack(track);
-            emit row->selectTrack();
-            row->rebuildClipWidgets();
+            buildTrackRow(Video, next++, track);
             break;
         }
+    }
+    // A track with clips and no row number, as older builds saved the new
+    // row of a clip dropped from the top overlay row, plays those clips: it
+    // gets a row below the numbered ones, the rows stacked as the tracks
+    // are, or its clips could be neither seen nor edited.
+    for (int64_t index = videoTracks - 1; index >= 2; --index) {
+        CKSVideoTrack* track = timeline->getVideoTrackByIndex(unsigned(index));
+        if (track && track->uiIndex < 0 && track->clipCount() > 0)
+            buildTrackRow(Video, next++, track);
     }
 
     if (videoTracks < 2) {
@@ -159,10 +174,7 @@ void CKSTrackListWidget::rebuildRows(CKSTimeline* timeline)
             CKSAudioTrack* track = timeline->getAudioTrackByIndex(index);
             if (!track || track->uiIndex != below)
                 continue;
-            CKSTrackWidget* row = createRow(Audio, below++);
-            row->setTrack(track);
-            emit row->selectTrack();
-            row->rebuildClipWidgets();
+            buildTrackRow(Audio, below++, track);
             break;
         }
     }

@@ -36,7 +36,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -206,6 +208,22 @@ private:
         widget->setSelected(true);
         CKSTrackWidget::setCurClipWidget(widget);
         click(widget);
+    }
+    // Right-clicks the widget, the pointer on it, as the user opens its
+    // menu, and gives the action of that name when the menu offers it. The
+    // menu closes, as a click on the action closes it before it runs.
+    QAction* offeredInClipMenu(CKSClipWidget* widget, const char* name)
+    {
+        CKSTrackWidget* row = widget->trackWidget();
+        const QPoint at = widget->geometry().center();
+        QCursor::setPos(row->mapToGlobal(at));
+        KSSendMouse(row, QEvent::MouseButtonPress, at, Qt::RightButton);
+        KSSendMouse(row, QEvent::MouseButtonRelease, at, Qt::RightButton);
+        QMenu* menu = panel()->clipMenu();
+        QAction* action = panel()->findMenuAction(name);
+        const bool offered = menu->isVisible() && action->isEnabled();
+        menu->hide();
+        return offered ? action : nullptr;
     }
     // Cuts or copies a clip, a choosing which, and pastes it at a time, b
     // choosing where.
@@ -428,10 +446,10 @@ private:
             {"detach audio",
              [this](uint32_t a, uint32_t) {
                  CKSClipWidget* widget = pickMainClip(a);
-                 if (!widget)
+                 QAction* detach = widget ? offeredInClipMenu(widget, "AVSplite") : nullptr;
+                 if (!detach)
                      return false;
-                 select(widget);
-                 panel()->findMenuAction("AVSplite")->trigger();
+                 detach->trigger();
                  return true;
              }},
             {"speed",

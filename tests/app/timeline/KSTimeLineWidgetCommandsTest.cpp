@@ -270,12 +270,16 @@ TEST_F(KSTimeLineWidgetCommandsTest, TheClipMenuEnablesWhatTheClipAllows)
 {
     showMainTrack({6000});
     fitRulerToContent();
-    select(mainRow()->clipWidgets().first());
-    CKSClipWidget* clip = mainRow()->clipWidgets().first();
-    const QPoint corner = clip->mapToGlobal(QPoint(0, 0));
-    QCursor::setPos(corner + QPoint(5, 5));
-    panel->onRightButtonClicked(corner);
     QMenu* menu = panel->clipMenu();
+    // Opens the menu on the clip as a right click on it does.
+    const auto openMenuOn = [this](CKSClipWidget* clip) {
+        select(clip);
+        panel->updateEditButtons();
+        const QPoint corner = clip->mapToGlobal(QPoint(0, 0));
+        QCursor::setPos(corner + QPoint(5, 5));
+        panel->onRightButtonClicked(corner);
+    };
+    openMenuOn(mainRow()->clipWidgets().first());
     for (const char* name : {"Upend", "Mirror", "Rotate", "Trim", "AVSplite"})
         EXPECT_TRUE(panel->findMenuAction(name)->isEnabled()) << name;
     menu->hide();
@@ -286,14 +290,20 @@ TEST_F(KSTimeLineWidgetCommandsTest, TheClipMenuEnablesWhatTheClipAllows)
                             image.toStdString() + "'"));
     timeline->getVideoTrackByIndex(1)->appendClip(image);
     panel->trackListWidget()->reloadFromTimeline(timeline);
-    CKSClipWidget* still = mainRow()->clipWidgets().last();
-    select(still);
-    panel->updateEditButtons();
-    const QPoint stillCorner = still->mapToGlobal(QPoint(0, 0));
-    QCursor::setPos(stillCorner + QPoint(5, 5));
-    panel->onRightButtonClicked(stillCorner);
+    openMenuOn(mainRow()->clipWidgets().last());
     EXPECT_TRUE(panel->findMenuAction("Upend")->isEnabled());
     EXPECT_FALSE(panel->toolButton("btn_upend")->isEnabled());
+    EXPECT_FALSE(panel->findMenuAction("AVSplite")->isEnabled());
+    menu->hide();
+
+    // A video without sound has no sound to detach.
+    const QString silent = QString::fromStdString(folder) + "/silent.mp4";
+    ASSERT_TRUE(KSRunFfmpeg("-f lavfi -i testsrc2=s=320x240:d=1 -c:v libx264 -pix_fmt yuv420p '" +
+                            silent.toStdString() + "'"));
+    timeline->getVideoTrackByIndex(1)->appendClip(silent);
+    panel->trackListWidget()->reloadFromTimeline(timeline);
+    openMenuOn(mainRow()->clipWidgets().last());
+    EXPECT_TRUE(panel->findMenuAction("Upend")->isEnabled());
     EXPECT_FALSE(panel->findMenuAction("AVSplite")->isEnabled());
     menu->hide();
 }

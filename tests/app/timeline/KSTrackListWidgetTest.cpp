@@ -950,6 +950,67 @@ TEST_F(KSTrackListWidgetDropTest, TheTopOverlayRowsOnlyClipGetsANewRowInThatRows
     EXPECT_TRUE(projectXml() == after) << "read back, the document differs";
 }
 
+// Older builds saved the new row of that drop unnumbered (row number -1),
+// and its track, played, got no row when the draft was read. Each such
+// track now gets a row below the numbered ones, the rows stacked as the
+// tracks are (the last track on top), and is numbered as it stands; a draft
+// whose tracks are all numbered reads back as it was. Rows: a filter's effect
+// row, the overlay rows of the tracks listed, bottom track first, the main row.
+TEST_F(KSTrackListWidgetDropTest, ADraftsUnnumberedOverlayTrackGetsARow)
+{
+    const struct {
+        const char* name;
+        std::vector<std::pair<int, int64_t>> overlays; // row number, clip length
+        const char* shown;
+    } drafts[] = {
+        {"the drop of an older build", {{-1, 2000}}, "4[] 3[0-3000 ] 1[0-2000 ] 0[0-8000 ] 5[] "},
+        {"below a numbered row",
+         {{-1, 2000}, {2, 1000}},
+         "4[] 3[0-3000 ] 1[0-1000 ] 1[0-2000 ] 0[0-8000 ] 5[] "},
+        {"two unnumbered",
+         {{-1, 1000}, {-1, 2000}},
+         "4[] 3[0-3000 ] 1[0-2000 ] 1[0-1000 ] 0[0-8000 ] 5[] "},
+        {"all numbered",
+         {{3, 1000}, {2, 2000}},
+         "4[] 3[0-3000 ] 1[0-2000 ] 1[0-1000 ] 0[0-8000 ] 5[] "},
+    };
+    const QByteArray empty = projectXml();
+    for (const auto& draft : drafts) {
+        SCOPED_TRACE(draft.name);
+        ASSERT_NE(manager->readProjectXml(empty, manager->currentTimeline, nullptr, nullptr),
+                  nullptr);
+        list->reloadFromTimeline(manager->currentTimeline.data());
+        timeline->addBuiltinTimelineVideoFx(0, 3000 * kMsec, "Tint")->uiIndex = 1;
+        videoTrackWithClips(int(draft.overlays.size()) + 2, {8000});
+        for (const auto& [uiIndex, length] : draft.overlays)
+            videoTrackWithClips(uiIndex, {length});
+        const QByteArray saved = projectXml();
+
+        ASSERT_NE(manager->readProjectXml(saved, manager->currentTimeline, nullptr, nullptr),
+                  nullptr);
+        list->reloadFromTimeline(manager->currentTimeline.data());
+        EXPECT_EQ(rowsShown(), draft.shown);
+        EXPECT_EQ(CKSTrackWidget::s_videoTrackCount, int(draft.overlays.size()));
+        for (int row = 1; row < list->count() - 1; ++row) {
+            if (const CKSTrack* track = list->trackAt(row)->track()) {
+                EXPECT_EQ(track->uiIndex, row);
+            }
+        }
+        const QByteArray numbered = projectXml();
+        if (std::none_of(draft.overlays.begin(), draft.overlays.end(),
+                         [](const auto& overlay) { return overlay.first < 0; })) {
+            EXPECT_TRUE(numbered == saved) << "a numbered draft changed";
+        }
+
+        // Saved again, the draft reads back as it is shown.
+        ASSERT_NE(manager->readProjectXml(numbered, manager->currentTimeline, nullptr, nullptr),
+                  nullptr);
+        list->reloadFromTimeline(manager->currentTimeline.data());
+        EXPECT_EQ(rowsShown(), draft.shown);
+        EXPECT_TRUE(projectXml() == numbered) << "read again, the document differs";
+    }
+}
+
 // With five overlay rows, the only clip of one dropped on another's clip
 // gets the new row the insert line offers: the row it leaves goes, so the
 // move makes no sixth row and is not refused.
