@@ -222,7 +222,9 @@ private:
     // The two halves of the curve at a position strictly inside a segment.
     bool splitSpeedCurve(int64_t timelinePosition, std::unique_ptr<SEkSpeedCurveData>* left,
                          std::unique_ptr<SEkSpeedCurveData>* right) const;
-    void installSpeedCurve(std::unique_ptr<SEkSpeedCurveData> data);
+    // The text, when given, is what the clip writes for the curve.
+    void installSpeedCurve(std::unique_ptr<SEkSpeedCurveData> data,
+                           const CEkString& text = CEkString());
 
     CEkProjTrack* m_track;
     int32_t m_clipType;
@@ -239,6 +241,9 @@ private:
     bool m_variableSpeed = false;
     // Stays after a constant speed replaced it, until a new curve does.
     std::unique_ptr<SEkSpeedCurveData> m_speedCurve;
+    // The text the curve was read from, when it was the curve's own writing:
+    // empty when the curve is written afresh.
+    CEkString m_speedCurveText;
 
     int64_t m_effectIdCounter = 0;
     CEkAppFxInstance* m_audioTuningFx = nullptr;

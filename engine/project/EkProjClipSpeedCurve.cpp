@@ -107,8 +107,12 @@ bool CEkProjClip::changeCurvesVariableSpeed(const CEkString& text, bool keepPitc
         EkLogTimeOutOfRange("CEkProjClip::changeCurvesVariableSpeed");
         return false;
     }
+    // Writing a curve read from its own text may put a tenth decimal one
+    // off: such a text is kept, so that a project read back writes what it
+    // was read from, and an undo step restored is still the current step.
+    const CEkString kept = EkSpeedCurveTextIsWritingOf(text, *data) ? text : CEkString();
     notifyTimelineChanged(getOwningTimeline());
-    installSpeedCurve(std::move(data));
+    installSpeedCurve(std::move(data), kept);
     m_keepPitch = keepPitch;
     if (m_track)
         m_track->updateClipAfterSpeedChange(this);
@@ -126,8 +130,9 @@ bool CEkProjClip::setSpeedCurve(EkBezierCurve* curve)
     return true;
 }
 
-void CEkProjClip::installSpeedCurve(std::unique_ptr<SEkSpeedCurveData> data)
+void CEkProjClip::installSpeedCurve(std::unique_ptr<SEkSpeedCurveData> data, const CEkString& text)
 {
+    m_speedCurveText = text;
     const EkBezierCurve* curve = data->curve;
     m_startSpeed = speedOf(curve, EkGetBezierCurveFirstPoint(curve));
     m_endSpeed = speedOf(curve, EkGetBezierCurveLastPoint(curve));
@@ -140,6 +145,8 @@ CEkString CEkProjClip::getClipVariableSpeedCurvesString() const
 {
     if (!m_variableSpeed || !m_speedCurve)
         return CEkString();
+    if (!m_speedCurveText.isEmpty())
+        return m_speedCurveText;
     return EkSpeedCurveToString(*m_speedCurve);
 }
 

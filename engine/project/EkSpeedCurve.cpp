@@ -203,14 +203,42 @@ double scaledPositionForArea(const double* xs, const double* ys, double target)
     return u;
 }
 
+constexpr int kTextDecimals = 10;
+// How far a number of a text read and written again may move: the rounding
+// of its last decimal and the conversion's own.
+constexpr double kTextRounding = 1e-9;
+
 // Every number with exactly 10 decimals and a '.' whatever the locale.
 void appendPoint(CEkString* text, const Point& p)
 {
     *text += CEkChar('(');
-    *text += CEkString::number(p.x, 'f', 10);
+    *text += CEkString::number(p.x, 'f', kTextDecimals);
     *text += CEkChar(',');
-    *text += CEkString::number(p.y, 'f', 10);
+    *text += CEkString::number(p.y, 'f', kTextDecimals);
     *text += CEkChar(')');
+}
+
+// The numbers of a text laid out as appendPoint writes them, in order; none
+// when anything else is in it.
+std::vector<double> writtenNumbersOf(const CEkString& text)
+{
+    std::vector<double> numbers;
+    int at = 0;
+    const auto number = [&](char separator) {
+        const int end = text.indexOf(CEkChar(separator), at);
+        const int point = text.indexOf(CEkChar('.'), at);
+        bool read = false;
+        const double value = end < 0 ? 0.0 : text.midRef(at, end - at).toDouble(&read);
+        if (!read || point < 0 || end - point != kTextDecimals + 1)
+            return false;
+        numbers.push_back(value);
+        at = end + 1;
+        return true;
+    };
+    while (at < text.size())
+        if (text.at(at++) != CEkChar('(') || !number(',') || !number(')'))
+            return {};
+    return numbers;
 }
 
 // The keyframes of the curve in the text's order with the x axis turned
@@ -347,6 +375,21 @@ CEkString EkSpeedCurveToString(const SEkSpeedCurveData& data)
         for (const Point& p : {k.point, k.in, k.out})
             appendPoint(&text, p);
     return text;
+}
+
+bool EkSpeedCurveTextIsWritingOf(const CEkString& text, const SEkSpeedCurveData& data)
+{
+    const CEkString written = EkSpeedCurveToString(data);
+    if (text == written)
+        return !text.isEmpty();
+    const std::vector<double> given = writtenNumbersOf(text);
+    const std::vector<double> own = writtenNumbersOf(written);
+    if (given.empty() || given.size() != own.size())
+        return false;
+    for (size_t i = 0; i < given.size(); ++i)
+        if (!(std::fabs(given[i] - own[i]) <= kTextRounding * std::max(1.0, std::fabs(own[i]))))
+            return false;
+    return true;
 }
 
 EkBezierCurve* EkSpeedCurveAsReadBack(const SEkSpeedCurveData& data)

@@ -44,6 +44,12 @@ EkBezierCurve* EkSpeedCurveFromString(const CEkString& text);
 // The text of the curve with its x axis turned back into file time; empty
 // unless the data is valid with areas and span not 0.
 CEkString EkSpeedCurveToString(const SEkSpeedCurveData& data);
+// Whether the text is the data's own text but for the rounding of its last
+// decimals: every number written with ten decimals, each within the rounding
+// of the number the data's text has there. Reading a text and writing the
+// curve again may put a tenth decimal one off; such a text stands for the
+// curve as it is.
+bool EkSpeedCurveTextIsWritingOf(const CEkString& text, const SEkSpeedCurveData& data);
 // The curve of the data as reading its text gives it back; null when the
 // data has no text. Reading gives a curve's shape one span of its own, so a
 // curve at another span (a split half keeps its span in the whole) comes

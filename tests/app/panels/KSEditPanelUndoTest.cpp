@@ -292,4 +292,32 @@ TEST_F(KSEditPanelUndoTest, APresetCurveIsOneStepWhateverTheLayoutAfterIt)
     EXPECT_FALSE(timeline->getVideoTrackByIndex(1)->getClipByIndex(0)->isVariableSpeed());
 }
 
+// A step restored writes the document it holds: every preset's curve, undone
+// and redone, is the step the history stands at. Else the next action that
+// records only a change would record a step that changes nothing and drop
+// the redo steps.
+TEST_F(KSEditPanelUndoTest, APresetCurveRedoneIsTheCurrentStep)
+{
+    mainTrackOf({40});
+    window->resize(1600, 900);
+    window->show();
+    showTimeline();
+    manager->startHistoryAt("seed");
+    select(mainRow()->clipWidgets().value(0));
+    showTab("Speed");
+    CKSSpeedEditPanel* speed = edit->clipPanel()->speedPanel();
+    speed->findChild<QPushButton*>("btn_CurveSpeed")->click();
+    CKSListWidget* presets = speed->presetList();
+    ASSERT_GT(presets->count(), 2);
+    for (int row = 2; row < presets->count(); ++row) {
+        SCOPED_TRACE(testing::Message() << "preset " << row);
+        emit qobject_cast<CKSIconItem*>(presets->itemWidget(presets->item(row)))->itemClicked();
+        QCoreApplication::processEvents();
+        panel()->on_btn_undo_clicked();
+        panel()->on_btn_redo_clicked();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(manager->undoHistory().isCurrent(projectXml()));
+    }
+}
+
 } // namespace

@@ -336,6 +336,24 @@ TEST_F(EkProjClipSpeedCurveTest, SplitHalvesReadBackAsTheyAreWritten)
     }
 }
 
+// A project read back gives each clip the curve text it was saved with, and
+// an undo step restored must write the document it holds: the text the clip
+// writes for its curve reads back to a clip that writes that text again.
+TEST_F(EkProjClipSpeedCurveTest, ACurveReadFromItsOwnTextWritesThatTextAgain)
+{
+    std::mt19937 random(5);
+    CEkProjClip* clip = curveClip(kPeak);
+    for (int round = 0; round < 100; ++round) {
+        const std::string text = EkRandomSpeedCurveText(random, 2 + round % 9);
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(clip->changeCurvesVariableSpeed(CEkString(text.c_str()), false));
+        const CEkString written = clip->getClipVariableSpeedCurvesString();
+        ASSERT_TRUE(clip->changeCurvesVariableSpeed(written, false));
+        EXPECT_EQ(clip->getClipVariableSpeedCurvesString().toUtf8().constData(),
+                  std::string(written.toUtf8().constData()));
+    }
+}
+
 TEST_F(EkProjClipSpeedCurveTest, TuningKeyframesMatchTheReference)
 {
     const std::string script = std::string(kEkSpeedCurveSimpson) + R"(

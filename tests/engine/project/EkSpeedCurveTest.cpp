@@ -40,6 +40,36 @@ TEST(EkSpeedCurve, WritingAndParsingAgainIsStable)
     }
 }
 
+// A text stands for a curve when it is the curve's own writing but for the
+// rounding of a last decimal; any other writing of its numbers, or other
+// numbers, does not.
+TEST(EkSpeedCurve, ATextIsTheWritingOfTheCurveButForItsLastDecimals)
+{
+    const SEkSpeedCurveData curve = EkSpeedCurveDataOf("(0,1)(0,1)(0.3,1)(1,2)(0.7,2)(1,2)");
+    const std::string own = textOf(curve);
+    ASSERT_EQ(own.substr(0, 28), "(0.0000000000,1.0000000000)(");
+    // The own text with the given text for its first x.
+    const auto withFirstX = [&](const std::string& x) { return "(" + x + own.substr(13); };
+    struct Case {
+        std::string text;
+        bool writing;
+    } const cases[] = {
+        {own, true},
+        {withFirstX("0.0000000001"), true},
+        {withFirstX("-0.0000000001"), true},
+        {withFirstX("0.0000100000"), false},
+        {withFirstX("0.00"), false},
+        {withFirstX("0"), false},
+        {own.substr(0, 27), false},
+        {own + "(1.0000000000,2.0000000000)", false},
+        {own + " ", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EkSpeedCurveTextIsWritingOf(CEkString(c.text.c_str()), curve), c.writing)
+            << c.text;
+}
+
 TEST(EkSpeedCurve, InvalidTextsAreRefused)
 {
     struct Case {
