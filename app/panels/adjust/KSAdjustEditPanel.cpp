@@ -43,6 +43,7 @@ const SKSAdjustRow kRows[] = {
 };
 
 constexpr char kAdjustOperatorKey[] = "operator";
+constexpr char kResetStep[] = "adjust reset";
 
 // The descriptor's parameter definitions of the filter's effect, in its order.
 std::vector<SEkFxParamInfo> paramDefinitions(const CKSFilter* filter)
@@ -235,16 +236,25 @@ bool CKSAdjustEditPanel::findParamDef(const QString& name, SEkFxParamDef* defini
 
 void CKSAdjustEditPanel::on_btnResetClicked()
 {
+    bool changed = false;
     for (auto it = m_sliderByParam.cbegin(); it != m_sliderByParam.cend(); ++it) {
         SEkFxParamDef definition;
         if (!findParamDef(it.key(), &definition))
             continue;
+        const QByteArray param = it.key().toLatin1();
+        CKSFilter* filter = m_filterByParam.value(it.key());
+        const auto before = filter->getFloatVal(param.constData());
         CKSDoubleSlider* slider = it.value();
         slider->setValue(floatLimit(definition, &SEkFxParamDef::FloatLimits::defaultValue));
         slider->setRange(floatLimit(definition, &SEkFxParamDef::FloatLimits::minimum),
                          floatLimit(definition, &SEkFxParamDef::FloatLimits::maximum));
+        changed = changed || filter->getFloatVal(param.constData()) != before;
         emit signalAdjustChange();
     }
+    // The defaults written are one step, so that undo takes back the reset
+    // alone; a panel already at its defaults records none.
+    if (changed)
+        emit signalSaveCurrentOperator(kResetStep);
 }
 
 void CKSAdjustEditPanel::on_btnApplyAllClicked()

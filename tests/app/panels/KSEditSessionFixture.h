@@ -8,10 +8,12 @@
 // when it runs, so that a seed, or a short list of (edit, number, number),
 // replays a session exactly.
 
+#include "app/browser/online/KSEffectListWidget.h"
 #include "app/browser/tiles/KSIconItem.h"
 #include "app/browser/tiles/KSListWidget.h"
 #include "app/panels/KSEditPanel.h"
 #include "app/panels/adjust/KSAdjustEditPanel.h"
+#include "app/panels/audio/KSAudioEditPanel.h"
 #include "app/panels/caption/KSCaptionEditPanel.h"
 #include "app/panels/clip/KSClipEditPanel.h"
 #include "app/panels/crop/KSCropLabel.h"
@@ -19,12 +21,16 @@
 #include "app/panels/filter/KSFilterEditPanel.h"
 #include "app/panels/speed/KSBaseSpeedPanel.h"
 #include "app/panels/speed/KSSpeedEditPanel.h"
+#include "app/panels/sticker/KSStickerEditPanel.h"
 #include "app/panels/transition/KSTransitionEditPanel.h"
 #include "app/player/KSPlayerPanel.h"
+#include "app/player/controls/KSColorToolButton.h"
 #include "app/player/controls/KSDoubleSlider.h"
 #include "app/player/controls/KSDoubleSpinBox.h"
+#include "app/player/controls/KSIntSlider.h"
 #include "app/player/dialogs/KSMsgDialog.h"
 #include "app/shell/drafts/KSDraftsFolder.h"
+#include "app/timeline/KSAudioClip.h"
 #include "app/timeline/KSVideoClip.h"
 #include "tests/app/panels/KSEditPanelFixture.h"
 #include "tests/app/support/KSCropDialogAnswer.h"
@@ -38,6 +44,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
@@ -77,6 +84,8 @@ protected:
             EkMakeVideoTransitionPackage(packages, "33333333-2222-3333-4444-555555555555"));
         filter = QString::fromStdString(
             EkMakeVideoFxPackage(packages, "66666666-2222-3333-4444-555555555555"));
+        animation = QString::fromStdString(
+            EkMakeVideoFxPackage(packages, "77777777-2222-3333-4444-555555555555"));
         // Three clips of the 40 s source, as the browser adds them: the
         // effects the clip and adjust pages work on already there.
         CKSVideoTrack* main = mainTrackOf({40, 30, 50});
@@ -154,6 +163,10 @@ protected:
     // save wrote it.
     QByteArray saveCloseAndReopen()
     {
+        // A preview still playing (of an animation just chosen) refuses the
+        // save; the user stops it first, as closing the window does.
+        if (!manager->canSaveDraft())
+            manager->stop(0);
         window->autoSaveDraft();
         const QString id = manager->draftId;
         EXPECT_FALSE(id.isEmpty());
@@ -180,7 +193,7 @@ protected:
         return project.open(QIODevice::ReadOnly) ? project.readAll() : QByteArray();
     }
 
-    QString source, still, tone, sticker, transition, filter, draftId;
+    QString source, still, tone, sticker, transition, filter, animation, draftId;
 
 private:
     // Every clip widget of every row, top row first.
@@ -310,6 +323,230 @@ private:
             if (CKSTrackWidget* each = list()->trackAt(row); each && !each->isNullRow())
                 rows << each;
         return rows.isEmpty() ? nullptr : rows.at(int(a % uint32_t(rows.size())));
+    }
+
+    // The clip widget, of those the predicate takes, that a chooses.
+    template <typename Takes>
+    CKSClipWidget* pickWhere(uint32_t a, Takes takes) const
+    {
+        QList<CKSClipWidget*> taken;
+        for (CKSClipWidget* each : allClipWidgets())
+            if (takes(each))
+                taken << each;
+        return taken.isEmpty() ? nullptr : taken.at(int(a % uint32_t(taken.size())));
+    }
+    // Selects the widget, of those the predicate takes, that a chooses; null
+    // when the edit panel does not then show the panel.
+    template <typename Takes>
+    CKSClipWidget* selectWhere(uint32_t a, Takes takes, QWidget* shown)
+    {
+        CKSClipWidget* widget = pickWhere(a, takes);
+        if (!widget)
+            return nullptr;
+        select(widget);
+        return edit->currentPanel() == shown ? widget : nullptr;
+    }
+    static bool isVideo(const CKSClipWidget* widget)
+    {
+        return widget->getClipWidgetType() == CKSClipWidget::VideoKind &&
+               dynamic_cast<CKSVideoClip*>(widget->getModelClip());
+    }
+    static bool isMusic(const CKSClipWidget* widget)
+    {
+        return widget->getClipWidgetType() == CKSClipWidget::AudioKind &&
+               dynamic_cast<CKSAudioClip*>(widget->getModelClip());
+    }
+    static bool isVideoOrMusic(const CKSClipWidget* widget)
+    {
+        return isVideo(widget) || isMusic(widget);
+    }
+    static bool isEffectOf(const CKSClipWidget* widget, int type)
+    {
+        return widget->getClipWidgetType() == CKSClipWidget::EffectKind &&
+               widget->getEffectType() == type;
+    }
+    static bool isCaption(const CKSClipWidget* widget)
+    {
+        return isEffectOf(widget, EffectCaption) || isEffectOf(widget, EffectRendererCaption);
+    }
+    static bool isSticker(const CKSClipWidget* widget) { return isEffectOf(widget, EffectSticker); }
+    static bool isAdjustment(const CKSClipWidget* widget)
+    {
+        return isEffectOf(widget, EffectAdjust);
+    }
+    // Opens the tab of that title on the clip panel.
+    void openClipTab(const char* tab)
+    {
+        for (auto* button : edit->clipPanel()->findChildren<QToolButton*>("btn_12px"))
+            if (button->text() == tab && button->isVisible())
+                button->click();
+    }
+    // Moves the int slider to the value and lets go of it.
+    static void slide(CKSIntSlider* slider, int value)
+    {
+        slider->setValue(value);
+        emit slider->sliderMouseRelease();
+    }
+    // Chooses, on the clip's Animation tab, an in-, out- or loop animation
+    // (b choosing which page): "none", the package, or a new duration for
+    // the animation shown (the package when none is).
+    bool animateClip(uint32_t a, uint32_t b)
+    {
+        CKSClipEditPanel* clip = clipPanelOn(a, "Animation");
+        if (!clip)
+            return false;
+        const char* pages[] = {"In", "Out", "Compound"};
+        const QString page = QString("Animation_") + pages[b % 3];
+        clip->findChild<QPushButton*>("btn" + page)->click();
+        auto* duration = clip->findChild<CKSDoubleSlider*>("slider_animationTime");
+        if ((b / 3) % 3 == 2 && duration->isVisibleTo(clip)) {
+            duration->setValue(0.1 + 0.3 * (b / 9 % 10));
+            emit duration->sliderMouseReleaseValueChange(duration->value());
+            return true;
+        }
+        SKSAssetItemInfo choice = item(KSItemEffect, animation, 0);
+        if ((b / 3) % 3 == 0) {
+            choice.itemType = KSItemNone;
+            choice.filePath.clear();
+        }
+        auto* list = clip->findChild<QWidget*>("page" + page)->findChild<CKSEffectListWidget*>();
+        emit list->signalAddCancelEffect(choice);
+        return true;
+    }
+    // Chooses a background type on the clip's Frame tab, then a swatch, a
+    // blur or a picture of it (b choosing), or applies it to every clip.
+    bool backgroundClip(uint32_t a, uint32_t b)
+    {
+        CKSClipEditPanel* clip = clipPanelOn(a, "Frame");
+        if (!clip)
+            return false;
+        clip->findChild<QPushButton*>("btn_FrameBackgound")->click();
+        if (b % 5 == 4) {
+            clip->findChild<QPushButton*>("btn_applyall_bk")->click();
+            return true;
+        }
+        const int type = int(b % 5);
+        clip->findChild<QComboBox*>("comboBox_backgroundType")->setCurrentIndex(type);
+        const char* lists[] = {nullptr, "listWidget_bkColor", "listWidget_bkBlur",
+                               "listWidget_bkStyle"};
+        if (!lists[type])
+            return true;
+        auto* list = clip->findChild<QListWidget*>(lists[type]);
+        if (list->count() == 0)
+            return true;
+        const int row = int(b / 5 % uint32_t(list->count()));
+        list->setCurrentRow(row);
+        emit list->itemPressed(list->item(row));
+        return true;
+    }
+    // Sets a fade of a video or music clip on the Audio tab.
+    bool fadeClip(uint32_t a, uint32_t b)
+    {
+        if (!selectWhere(a, isVideoOrMusic, edit->clipPanel()))
+            return false;
+        openClipTab("Audio");
+        CKSAudioEditPanel* audio = edit->clipPanel()->audioPanel();
+        auto* fade = audio->findChild<CKSDoubleSlider*>(b % 2 ? "slider_fadeOut" : "slider_fadeIn");
+        if (!fade || !fade->isVisibleTo(audio))
+            return false;
+        fade->setValue(0.5 * double(b / 2 % 9));
+        emit fade->sliderMouseRelease();
+        return true;
+    }
+    // Gives a music clip a voice (b choosing its tile) or, on the Speed
+    // page, a speed typed in the box.
+    bool voiceOrSpeedOfMusic(uint32_t a, uint32_t b)
+    {
+        if (!selectWhere(a, isMusic, edit->clipPanel()))
+            return false;
+        CKSAudioEditPanel* audio = edit->clipPanel()->audioPanel();
+        if (b % 2) {
+            audio->findChild<QAbstractButton*>("btn_audioBase")->click();
+            CKSListWidget* voices = audio->findChild<CKSListWidget*>("listWidget_Voice");
+            auto* tile = qobject_cast<CKSIconItem*>(
+                voices->itemWidget(voices->item(int(b / 2 % uint32_t(voices->count())))));
+            if (!tile)
+                return false;
+            emit tile->itemClicked();
+            return true;
+        }
+        audio->findChild<QAbstractButton*>("btn_audioSpeed")->click();
+        auto* multiple = audio->findChild<QDoubleSpinBox*>("spinBox_multiple");
+        const double speeds[] = {0.5, 2.0, 1.5, 1.0, 3.0};
+        multiple->setValue(speeds[b / 2 % 5]);
+        emit multiple->editingFinished();
+        return true;
+    }
+    // Styles a caption: bold, italic or underline, a text colour, or its
+    // opacity, rotation or zoom slider let go.
+    bool styleCaption(uint32_t a, uint32_t b)
+    {
+        QWidget* page = edit->captionPanel();
+        if (!selectWhere(a, isCaption, page))
+            return false;
+        const uint32_t value = b / 7;
+        switch (b % 7) {
+        case 0:
+            page->findChild<QPushButton*>("btnBold")->click();
+            break;
+        case 1:
+            page->findChild<QPushButton*>("btnItalic")->click();
+            break;
+        case 2:
+            page->findChild<QPushButton*>("btnUnderline")->click();
+            break;
+        case 3:
+            emit page->findChild<CKSColorToolButton*>("btn_TextColor")
+                ->signalColorChange(QColor::fromHsv(int(value % 360), 200, 200));
+            break;
+        case 4:
+            slide(page->findChild<CKSIntSlider*>("slider_opacity"), int(value % 101));
+            break;
+        case 5:
+            slide(page->findChild<CKSIntSlider*>("slider_rotate"), int(value % 360));
+            break;
+        default:
+            slide(page->findChild<CKSIntSlider*>("slider_zoom"), 10 + int(value % 300));
+            break;
+        }
+        return true;
+    }
+    // Flips a sticker, or lets go of its rotation or zoom slider.
+    bool editSticker(uint32_t a, uint32_t b)
+    {
+        QWidget* page = edit->stickerPanel();
+        if (!selectWhere(a, isSticker, page))
+            return false;
+        switch (b % 3) {
+        case 0:
+            page->findChild<QPushButton*>("btn_stickerreverse")->click();
+            break;
+        case 1:
+            slide(page->findChild<CKSIntSlider*>("slider_StickerRotate"), int(b / 3 % 360));
+            break;
+        default:
+            slide(page->findChild<CKSIntSlider*>("slider_StickerZoom"), 1 + int(b / 3 % 300));
+            break;
+        }
+        return true;
+    }
+    // Moves a slider of an adjustment item's panel and lets go of it, or
+    // resets the panel.
+    bool adjustLayer(uint32_t a, uint32_t b)
+    {
+        if (!selectWhere(a, isAdjustment, edit->clipPanel()))
+            return false;
+        CKSAdjustEditPanel* adjust = edit->clipPanel()->adjustPanel();
+        const char* sliders[] = {"slider_Contrast", "slider_Saturation", "slider_Temperature",
+                                 "slider_Fade", nullptr};
+        if (!sliders[b % 5]) {
+            adjust->findChild<QPushButton*>("btn_reset")->click();
+            return true;
+        }
+        auto* slider = adjust->findChild<CKSDoubleSlider*>(sliders[b % 5]);
+        slider->setValue(double(int(b / 5 % 200) - 100) / 100.0);
+        emit slider->sliderMouseRelease();
+        return true;
     }
 
     std::vector<SKind> makeKinds()
@@ -561,6 +798,23 @@ private:
                  list()->onMuteClicked(b % 2 == 0);
                  return true;
              }},
+            {"reverse",
+             [this](uint32_t a, uint32_t) {
+                 CKSClipWidget* widget = pickWhere(a, isVideo);
+                 if (!widget)
+                     return false;
+                 select(widget);
+                 panel()->on_btn_upend_clicked();
+                 return true;
+             }},
+            {"clip animation", [this](uint32_t a, uint32_t b) { return animateClip(a, b); }},
+            {"clip background", [this](uint32_t a, uint32_t b) { return backgroundClip(a, b); }},
+            {"audio fade", [this](uint32_t a, uint32_t b) { return fadeClip(a, b); }},
+            {"music voice or speed",
+             [this](uint32_t a, uint32_t b) { return voiceOrSpeedOfMusic(a, b); }},
+            {"caption style", [this](uint32_t a, uint32_t b) { return styleCaption(a, b); }},
+            {"sticker edit", [this](uint32_t a, uint32_t b) { return editSticker(a, b); }},
+            {"adjustment item", [this](uint32_t a, uint32_t b) { return adjustLayer(a, b); }},
         };
     }
 

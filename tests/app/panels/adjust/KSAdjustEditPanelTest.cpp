@@ -227,7 +227,47 @@ TEST_F(KSAdjustEditPanelTest, ResetGivesTheDescriptorsDefaults)
     EXPECT_FLOAT_EQ(instanceValue(tint(), "Tint"), 0.0f);
     EXPECT_FLOAT_EQ(instanceValue(tint(), "Temperature"), 0.0f);
     EXPECT_GE(changes->count(), 9) << "one per row at least";
-    EXPECT_EQ(steps->count(), 0) << "Reset names no step of its own";
+    ASSERT_EQ(steps->count(), 1) << "the defaults written are one step";
+    EXPECT_EQ(steps->at(0).at(0).toString(), "adjust reset");
+}
+
+// Reset is one undo step of its own: undo takes back the reset alone and
+// redo gives it back; a panel already at its defaults records nothing.
+TEST_F(KSAdjustEditPanelTest, ResetIsOneUndoStep)
+{
+    QObject::connect(panel.get(), &CKSAdjustEditPanel::signalSaveCurrentOperator, manager,
+                     &CKSEngineManager::saveCurrentOperator);
+    const auto project = [this] {
+        return manager->writeProjectXml(manager->currentTimeline.data(), 0, {}, {});
+    };
+    manager->startHistoryAt("clip add");
+    panel->setAdjustFilters(clipFilters, false);
+    field(slider("slider_Contrast"))->setValue(0.4);
+    release(slider("slider_Contrast"));
+    const QByteArray contrasted = project();
+    panel->findChild<QPushButton*>("btn_reset")->click();
+    const QByteArray reset = project();
+    ASSERT_NE(reset, contrasted);
+    const CKSUndoHistory& history = manager->undoHistory();
+    ASSERT_EQ(history.size(), 3);
+    EXPECT_TRUE(history.isCurrent(reset)) << "the reset is the step the history stands at";
+    EXPECT_EQ(history.nameAt(2), "adjust reset");
+
+    ASSERT_FALSE(manager->undo().isEmpty());
+    EXPECT_EQ(project(), contrasted) << "undo takes back the reset alone";
+    ASSERT_FALSE(manager->redo().isEmpty());
+    EXPECT_EQ(project(), reset);
+}
+
+// Reset on a panel already at its defaults changes nothing and records no
+// step.
+TEST_F(KSAdjustEditPanelTest, ResetAtTheDefaultsRecordsNothing)
+{
+    panel->setAdjustFilters(clipFilters, false);
+    panel->findChild<QPushButton*>("btn_reset")->click();
+    steps->clear();
+    panel->findChild<QPushButton*>("btn_reset")->click();
+    EXPECT_EQ(steps->count(), 0);
 }
 
 // Timeline mode ignores clip filters and clip mode timeline filters; an
