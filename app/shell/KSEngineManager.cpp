@@ -115,6 +115,10 @@ QSharedPointer<CKSTimeline> CKSEngineManager::createEditorTimeline()
 
 CKSTimeline* CKSEngineManager::createDefaultTimeline()
 {
+    // The context keeps every timeline it made until it is told to let go:
+    // the replaced one would stay registered, with its tracks and engine
+    // timeline, until the window closes.
+    removeTimeline(currentTimeline.data());
     currentTimeline = createEditorTimeline();
     if (!currentTimeline)
         return nullptr;

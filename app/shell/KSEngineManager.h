@@ -70,7 +70,8 @@ public:
                                                const SEkAudioResolution& audio, int flags);
     // A new current timeline of the editor's settings (1280 x 720, 25/1,
     // 48000 Hz stereo) whose video track 0 holds the black background clip;
-    // records the undo step "Create timeline".
+    // records the undo step "Create timeline". The timeline it replaces
+    // leaves the context.
     CKSTimeline* createDefaultTimeline();
     // Unregisters the timeline from the context; the model then has no
     // engine timeline.

@@ -11,6 +11,8 @@
 #include "app/timeline/KSTrackListWidget.h"
 #include "app/timeline/KSTrackWidget.h"
 #include "app/timeline/KSVideoTrack.h"
+#include "engine/export/thumbnails/EkCountedPtr.h"
+#include "engine/project/EkProjTimeline.h"
 #include "tests/app/shell/KSShellTestSupport.h"
 #include "tests/app/support/KSAppTestSupport.h"
 #include "tests/app/support/KSCapturedLog.h"
@@ -18,6 +20,7 @@
 
 #include "app/player/KSPlayerPanel.h"
 #include "tests/support/EkFifoWatchdog.h"
+#include "tests/support/EkLogCapture.h"
 #include "tests/support/EkTestTimes.h"
 
 #include <QDir>
@@ -125,6 +128,28 @@ TEST_F(KSMainEditWindowDraftTest, ResumingADraftRestoresItsTimelineAndRecordsThe
     EXPECT_EQ(currentSnapshot(), saved);
     EXPECT_NE(currentSnapshot(), background);
     EXPECT_EQ(main->clipWidgets().size(), 2);
+}
+
+// The window's own empty timeline, replaced by the draft's, leaves the
+// context at once: nothing but the test holds it any more, and the closing
+// window finds no timeline of its context left over.
+TEST_F(KSMainEditWindowDraftTest, TheTimelineADraftReplacesIsReleased)
+{
+    QByteArray saved;
+    const QString id = saveDraft(&saved);
+    ASSERT_FALSE(id.isEmpty());
+    window = new CKSMainEditWindow;
+    const EkCountedPtr<CEkProjTimeline> replaced =
+        EkRetainCounted(manager->currentTimeline->engineTimeline());
+    ASSERT_TRUE(replaced);
+    window->resumeDraft("Holiday", id);
+    ASSERT_EQ(currentSnapshot(), saved);
+    EXPECT_FALSE(replaced->isAttached());
+    EXPECT_EQ(replaced->refCount(), 1);
+
+    EkLogCapture log;
+    delete window.data();
+    EXPECT_FALSE(log.contains("undestroyed")) << log.text();
 }
 
 // A draft cut short opens with the clips before the cut and says that it
