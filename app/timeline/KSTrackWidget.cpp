@@ -56,6 +56,13 @@ QString mediaLabel(const CKSClip* clip)
     return QFileInfo(clip->mediaFilePath()).fileName();
 }
 
+// A clip silenced on its own (a freeze frame, a clip whose sound was
+// detached) is marked mute whatever the track's switch says.
+bool playsSilent(const CKSClip* clip)
+{
+    return clip && clip->getVolume() == 0.0f;
+}
+
 // One timeline frame, in milliseconds.
 constexpr double kTrackFrameMsec = 33.333333333333336;
 // A clip widget begins with its left handle, this far before its in point.
@@ -179,7 +186,7 @@ void CKSTrackWidget::setClipsMuted(bool muted)
 {
     for (CKSClipWidget* widget : qAsConst(m_clipWidgets)) {
         if (auto* video = qobject_cast<CKSVideoClipWidget*>(widget)) {
-            video->muteMark = muted;
+            video->muteMark = muted || playsSilent(video->getModelClip());
             video->update();
         }
     }
@@ -378,7 +385,7 @@ void CKSTrackWidget::placeBuiltWidget(CKSClipWidget* widget, CKSClip* clip, int6
 
 void CKSTrackWidget::markClipWidget(CKSVideoClipWidget* widget, CKSVideoClip* clip)
 {
-    widget->muteMark = clip->getVolume() == 0.0f;
+    widget->muteMark = playsSilent(clip);
     for (int i = 0; i < int(clip->fxCount()); ++i) {
         const CKSVideoClipFilter* fx = clip->getFxByIndex(i);
         if (!fx)

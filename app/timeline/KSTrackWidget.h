@@ -107,7 +107,8 @@ public:
     void clearClipWidgets();
     // Deletes every child widget (what a null row shows while a clip is added).
     void deleteChildWidgets();
-    // Marks the video clip widgets with the mute badge, or clears the mark.
+    // Marks the video clip widgets with the mute badge, or clears the mark
+    // of those whose clip has its own sound.
     void setClipsMuted(bool muted);
 
     // Moving (mouse) and placement rules.
