@@ -49,9 +49,11 @@ bool isSpeechCaption(const CKSClipWidget* clip)
                       CKSClipWidget::SpeechCaptionSubtype);
 }
 
+// The span the clip takes on the timeline: for a clip at a speed other than 1
+// or under a curve, not the length of the part of its file it plays.
 int64_t lengthOf(const CKSClipWidget* clip)
 {
-    return clip->trimOut - clip->trimIn;
+    return clip->getOutPoint() - clip->getInPoint();
 }
 
 void shiftTimes(CKSClipWidget* clip, int64_t offset)

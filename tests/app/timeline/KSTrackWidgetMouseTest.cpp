@@ -218,3 +218,80 @@ TEST_F(KSTrackWidgetMouseTest, AClipDraggedToAnotherRowKeepsItsTime)
             << drag.frames << " frames per tick: " << testing::PrintToString(starts);
     }
 }
+
+// A clip carried from its row over the main row, along it past a clip at
+// another speed and back leaves the main row's clips where the model has
+// them, each as long as it plays: not as long as the part of its file.
+TEST_F(KSTrackWidgetMouseTest, AClipCarriedOverTheMainRowLeavesItsClipsAtTheirSpeeds)
+{
+    for (double speed : {2.0, 0.5}) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
+        CKSVideoTrack* upperTrack = timeline->appendVideoTrack();
+        upperTrack->addClip(media(), 0, 0, 1000 * kMsec);
+        CKSTrackWidget* upper = addRow(Video, upperTrack);
+        upper->rebuildClipWidgets();
+        CKSTrackWidget* main = mainRowWithClips({3000, 2000});
+        mainTrack->getClipByIndex(0)->changeSpeed(speed, true);
+        main->rebuildClipWidgets();
+
+        // Down into the main row, along it in steps of 20 px as the mouse
+        // reports them, and up again 3.75 s later.
+        const QPoint from = middleOf(upper->clipWidgetAt(0));
+        const QPoint inMain = upper->mapFromGlobal(main->mapToGlobal(QPoint(from.x(), 38)));
+        KSSendMouse(upper, QEvent::MouseButtonPress, from);
+        for (int dx = 0; dx <= 300; dx += 20)
+            KSSendMouse(upper, QEvent::MouseMove, inMain + QPoint(dx, 0));
+        KSSendMouse(upper, QEvent::MouseMove, from + QPoint(300, 0));
+        KSSendMouse(upper, QEvent::MouseButtonRelease, from + QPoint(300, 0));
+
+        ASSERT_EQ(main->clipWidgets().size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const CKSClip* clip = mainTrack->getClipByIndex(unsigned(i));
+            EXPECT_EQ(main->clipWidgetAt(i)->getInPoint(), clip->getInPoint() / kMsec) << i;
+            EXPECT_EQ(main->clipWidgetAt(i)->getOutPoint(), clip->getOutPoint() / kMsec) << i;
+        }
+        EXPECT_NEAR(upperTrack->getClipByIndex(0)->getInPoint(), 3750 * kMsec, 34 * kMsec);
+        // The next speed on rows and a timeline of its own.
+        TearDown();
+        mediaPath.clear();
+        SetUp();
+    }
+}
+
+// Where a clip at another speed may be dropped on a free row goes by the
+// span it plays: a slowed clip is refused where it would cover the start of
+// the next clip, which the drop would overwrite, and a faster one lands
+// where it fits before it.
+TEST_F(KSTrackWidgetMouseTest, AClipAtAnotherSpeedDropsByTheSpanItPlays)
+{
+    mainRowWithClips({8000});
+    // The clip from the file's first second or two, dragged to the right
+    // by 3 s or 2.4 s, the next clip at 4 s: the slowed clip's 2 s reach
+    // into it, the faster clip's 1 s ends before it.
+    const struct {
+        double speed;
+        int64_t fileLength;
+        int dragPixels;
+        int64_t landsAt;
+    } drops[] = {{0.5, 1000, 240, 0}, {2.0, 2000, 192, 2400}};
+    for (const auto& drop : drops) {
+        SCOPED_TRACE(testing::Message() << "speed " << drop.speed);
+        CKSVideoTrack* free = timeline->appendVideoTrack();
+        free->addClip(media(), 0, 0, drop.fileLength * kMsec);
+        free->getClipByIndex(0)->changeSpeed(drop.speed, true);
+        free->addClip(media(), 4000 * kMsec, 0, 1000 * kMsec);
+        CKSTrackWidget* row = addRow(Video, free);
+        row->rebuildClipWidgets();
+        const int64_t span = free->getClipByIndex(0)->getOutPoint() / kMsec;
+
+        const QPoint from = middleOf(row->clipWidgetAt(0));
+        KSDrag(row, from, from + QPoint(drop.dragPixels, 0));
+
+        ASSERT_EQ(free->clipCount(), 2);
+        EXPECT_EQ(free->getClipByIndex(0)->getInPoint(), drop.landsAt * kMsec);
+        EXPECT_EQ(free->getClipByIndex(1)->getInPoint(), 4000 * kMsec);
+        ASSERT_EQ(row->clipWidgets().size(), 2);
+        EXPECT_EQ(row->clipWidgetAt(0)->getInPoint(), drop.landsAt);
+        EXPECT_EQ(row->clipWidgetAt(0)->getOutPoint(), drop.landsAt + span);
+    }
+}
