@@ -105,7 +105,8 @@ public:
     bool restoreRetimedOutPoint(CEkProjClip* clip, int64_t outPoint);
     // How far, in microseconds, re-timing a clip's trims may land from the
     // span that splits and trims at a speed other than 1 gave it: each of
-    // them rounds a time to the microsecond on its own.
+    // them rounds a time to the microsecond on its own. Below speed 1 it
+    // counts microseconds of the file, each longer on the timeline.
     static constexpr int64_t kRetimingSlack = 2;
 
     // Stores the transition under the source index (taking a reference)

@@ -5,6 +5,7 @@
 #include "engine/project/EkProjTrackEditScope.h"
 
 #include <algorithm>
+#include <cmath>
 
 // The change of a clip's span, kept from leaving less than 1 microsecond of
 // the clip on the timeline.
@@ -215,6 +216,22 @@ void CEkProjTrack::moveClipOutPoint(CEkProjClip* clip, int64_t outPoint)
     clip->m_outPoint = outPoint;
 }
 
+namespace {
+
+// How far, on the timeline, re-timing the clip's trims may miss the span its
+// cuts gave it. A cut rounds a file time to the microsecond, and below speed 1
+// a microsecond of the file lasts longer than one of the timeline; the part
+// after a cut also keeps the rounding of the cuts made before it.
+int64_t retimingSlackOf(const CEkProjClip* clip)
+{
+    const double speed = clip->getSpeed();
+    if (clip->isVariableSpeed() || speed >= 1.0)
+        return CEkProjTrack::kRetimingSlack;
+    return int64_t(std::ceil(double(CEkProjTrack::kRetimingSlack) / speed));
+}
+
+} // namespace
+
 bool CEkProjTrack::restoreRetimedOutPoint(CEkProjClip* clip, int64_t outPoint)
 {
     // A split or trim at another speed keeps the cut where the user made it,
@@ -228,7 +245,8 @@ bool CEkProjTrack::restoreRetimedOutPoint(CEkProjClip* clip, int64_t outPoint)
     const int64_t change = outPoint - clip->m_outPoint;
     if (change == 0)
         return true;
-    if (change < -kRetimingSlack || change > kRetimingSlack || !EkTimeSumFits(m_duration, change))
+    const int64_t slack = retimingSlackOf(clip);
+    if (change < -slack || change > slack || !EkTimeSumFits(m_duration, change))
         return false;
     EditScope edit(this);
     notify();

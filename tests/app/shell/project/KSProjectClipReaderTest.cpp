@@ -6,6 +6,9 @@
 #include "engine/project/EkProjClip.h"
 #include "engine/project/EkProjTrack.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 // A curve of four keyframes, slow then fast, in the saved form.
@@ -19,6 +22,9 @@ struct SSplitCase {
     double speed;
     const char* curve;
     int64_t split;
+    // Where the part after the split is split again, 0 for none: the last
+    // part then carries the rounding of both splits.
+    int64_t splitAgain = 0;
 };
 
 class KSProjectClipReaderTest : public KSProjectFixture {
@@ -34,8 +40,8 @@ protected:
     }
 
     // Each case on a track of its own: the 4 s video at the speed or under
-    // the curve, split, the still after it, and a fade on both cuts. Counts
-    // the parts whose span is not their re-timed trims.
+    // the curve, split, then split again or the still after it, and a fade
+    // on both cuts. Counts the parts whose span is not their re-timed trims.
     int buildSplitTracks(CKSTimeline* timeline, const std::vector<SSplitCase>& cases)
     {
         int offSpan = 0;
@@ -50,19 +56,31 @@ protected:
             else
                 video->changeSpeed(each.speed, false);
             EXPECT_TRUE(track->splitClip(0, each.split)) << each.split;
-            EXPECT_NE(track->appendClipWithTrim(imagePath, 0, kSecond), nullptr);
-            for (int cut : {0, 1}) {
+            if (each.splitAgain)
+                EXPECT_TRUE(track->splitClip(1, each.splitAgain)) << each.splitAgain;
+            else
+                EXPECT_NE(track->appendClipWithTrim(imagePath, 0, kSecond), nullptr);
+            for (int cut : {0, 1})
                 EXPECT_NE(track->setBuiltinTransition(cut, "Fade"), nullptr) << each.split;
-                const CEkProjClip* part = track->engineTrack()->getClipByIndex(cut);
-                const int64_t length = part->getTrimOut() - part->getTrimIn();
-                const int64_t retimed = each.curve
-                                            ? part->getTimelineDurationForFileDurationCurve(length)
-                                            : part->getTimelineDurationForFileDuration(length);
-                offSpan += retimed != part->getOutPoint() - part->getInPoint();
+            for (int index : {0, 1, 2}) {
+                const int64_t off = offSpanOf(track->engineTrack()->getClipByIndex(index));
+                offSpan += off != 0;
+                m_largestOffSpan = std::max(m_largestOffSpan, std::abs(off));
             }
         }
         return offSpan;
     }
+    // How far the part's span is from its re-timed trims.
+    static int64_t offSpanOf(const CEkProjClip* part)
+    {
+        const int64_t length = part->getTrimOut() - part->getTrimIn();
+        const int64_t retimed = part->isVariableSpeed()
+                                    ? part->getTimelineDurationForFileDurationCurve(length)
+                                    : part->getTimelineDurationForFileDuration(length);
+        return part->getOutPoint() - part->getInPoint() - retimed;
+    }
+    // The furthest any part built was from its re-timed trims.
+    int64_t m_largestOffSpan = 0;
 
     // Every track keeps both cuts where they were and a fade on each.
     static void expectCutsKept(CKSTimeline* timeline, const std::vector<int64_t>& cuts)
@@ -95,14 +113,14 @@ protected:
         return cuts;
     }
 
-    // The file position each part of every track plays at nine times of its
-    // span, from its start to its end.
+    // The file position each of the three parts of every track plays at nine
+    // times of its span, from its start to its end.
     static std::vector<int64_t> playedOf(CKSTimeline* timeline)
     {
         std::vector<int64_t> played;
         for (unsigned i = 0; i < timeline->videoTrackCount(); ++i)
-            for (int cut : {0, 1}) {
-                const CKSClip* part = timeline->getVideoTrackByIndex(i)->getClipByIndex(cut);
+            for (int index : {0, 1, 2}) {
+                const CKSClip* part = timeline->getVideoTrackByIndex(i)->getClipByIndex(index);
                 const int64_t length = part->getOutPoint() - part->getInPoint();
                 for (int64_t step = 0; step <= 8; ++step)
                     played.push_back(part->filePositionAt(part->getInPoint() + length * step / 8));
@@ -176,8 +194,28 @@ TEST_F(KSProjectClipReaderTest, ASplitUnderACurveKeepsTheTransitionsOnItsCuts)
     expectRoundTrip(timeline);
 }
 
+// At a slow speed a microsecond of file time is several on the timeline, and
+// the part after a split keeps the rounding of the split before it: the last
+// of three parts lies further from its re-timed trims than at speed 1.5, and
+// reopened or undone to, the draft still keeps every cut and time.
+TEST_F(KSProjectClipReaderTest, PartsSplitTwiceAtASlowSpeedKeepTheirCuts)
+{
+    CKSTimeline* timeline = emptyTimeline();
+    ASSERT_NE(timeline, nullptr);
+    std::vector<SSplitCase> cases;
+    for (double speed : {0.3, 0.25})
+        for (int64_t split : {1000001, 1000008})
+            for (int64_t again : {2000003, 2000009})
+                cases.push_back({speed, nullptr, split, again});
+    buildSplitTracks(timeline, cases);
+    ASSERT_GT(m_largestOffSpan, CEkProjTrack::kRetimingSlack)
+        << "no part lies further from its re-timed trims than at speed 1.5";
+    expectRoundTrip(timeline);
+}
+
 // The saved out point only mends rounding: one further off, or on a clip at
-// speed 1, is the trims' and the speed's to decide, as before.
+// speed 1, is the trims' and the speed's to decide, as before. Below speed 1
+// the rounding is counted in microseconds of the file.
 TEST_F(KSProjectClipReaderTest, AnOutPointBeyondRoundingIsReTimedFromTheTrims)
 {
     CKSTimeline* timeline = emptyTimeline();
@@ -188,9 +226,14 @@ TEST_F(KSProjectClipReaderTest, AnOutPointBeyondRoundingIsReTimedFromTheTrims)
     video->changeSpeed(2.0, false);
     CKSVideoTrack* plain = timeline->appendVideoTrack();
     ASSERT_NE(plain->appendClip(videoPath), nullptr);
+    CKSVideoTrack* slow = timeline->appendVideoTrack();
+    CKSClip* slowVideo = slow->appendClip(videoPath);
+    ASSERT_NE(slowVideo, nullptr);
+    slowVideo->changeSpeed(0.25, false);
     const QByteArray saved = manager->writeProjectXml(timeline, 0, {}, {});
     ASSERT_TRUE(saved.contains("outPoint=\"2000000\"")) << saved.toStdString();
     ASSERT_TRUE(saved.contains("outPoint=\"4000000\"")) << saved.toStdString();
+    ASSERT_TRUE(saved.contains("outPoint=\"16000000\"")) << saved.toStdString();
 
     const struct {
         const char* from;
@@ -203,6 +246,10 @@ TEST_F(KSProjectClipReaderTest, AnOutPointBeyondRoundingIsReTimedFromTheTrims)
         {"outPoint=\"2000000\"", "outPoint=\"2000003\"", 0, 2000000},
         {"outPoint=\"2000000\"", "outPoint=\"1999000\"", 0, 2000000},
         {"outPoint=\"4000000\"", "outPoint=\"4000001\"", 1, 4000000},
+        // At a quarter of the speed, two microseconds of the file are eight.
+        {"outPoint=\"16000000\"", "outPoint=\"16000008\"", 2, 16000008},
+        {"outPoint=\"16000000\"", "outPoint=\"15999992\"", 2, 15999992},
+        {"outPoint=\"16000000\"", "outPoint=\"16000009\"", 2, 16000000},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.to);
@@ -210,7 +257,7 @@ TEST_F(KSProjectClipReaderTest, AnOutPointBeyondRoundingIsReTimedFromTheTrims)
         edited.replace(each.from, each.to);
         const QSharedPointer<CKSTimeline> read = readFresh(edited);
         ASSERT_NE(read, nullptr);
-        ASSERT_EQ(read->videoTrackCount(), 2);
+        ASSERT_EQ(read->videoTrackCount(), 3);
         const CEkProjTrack* track = read->getVideoTrackByIndex(each.track)->engineTrack();
         ASSERT_EQ(track->getClipCount(), 1);
         EXPECT_EQ(track->getClipByIndex(0)->getOutPoint(), each.outPoint);
