@@ -56,6 +56,21 @@ protected:
                        Qt::NoModifier);
         QCoreApplication::sendEvent(control, &up);
     }
+    // The speed-curve presets of the Speed tab, shown for the one clip of a
+    // 40 s main track in a shown window, the history started.
+    CKSListWidget* curvePresetsOfOneClip()
+    {
+        mainTrackOf({40});
+        window->resize(1600, 900);
+        window->show();
+        showTimeline();
+        manager->startHistoryAt("seed");
+        select(mainRow()->clipWidgets().value(0));
+        showTab("Speed");
+        CKSSpeedEditPanel* speed = edit->clipPanel()->speedPanel();
+        speed->findChild<QPushButton*>("btn_CurveSpeed")->click();
+        return speed->presetList();
+    }
 };
 
 // A caption above the main row: the main row is rebuilt after it.
@@ -266,16 +281,7 @@ TEST_F(KSEditPanelUndoTest, EveryPanelEditUndoesAndRedoesExactly)
 // out after it, and one undo takes the clip back to its constant speed.
 TEST_F(KSEditPanelUndoTest, APresetCurveIsOneStepWhateverTheLayoutAfterIt)
 {
-    mainTrackOf({40});
-    window->resize(1600, 900);
-    window->show();
-    showTimeline();
-    manager->startHistoryAt("seed");
-    select(mainRow()->clipWidgets().value(0));
-    showTab("Speed");
-    CKSSpeedEditPanel* speed = edit->clipPanel()->speedPanel();
-    speed->findChild<QPushButton*>("btn_CurveSpeed")->click();
-    CKSListWidget* presets = speed->presetList();
+    CKSListWidget* presets = curvePresetsOfOneClip();
     emit qobject_cast<CKSIconItem*>(presets->itemWidget(presets->item(2)))->itemClicked();
     QCoreApplication::processEvents();
     auto* clip = static_cast<CKSVideoClip*>(timeline->getVideoTrackByIndex(1)->getClipByIndex(0));
@@ -298,16 +304,7 @@ TEST_F(KSEditPanelUndoTest, APresetCurveIsOneStepWhateverTheLayoutAfterIt)
 // the redo steps.
 TEST_F(KSEditPanelUndoTest, APresetCurveRedoneIsTheCurrentStep)
 {
-    mainTrackOf({40});
-    window->resize(1600, 900);
-    window->show();
-    showTimeline();
-    manager->startHistoryAt("seed");
-    select(mainRow()->clipWidgets().value(0));
-    showTab("Speed");
-    CKSSpeedEditPanel* speed = edit->clipPanel()->speedPanel();
-    speed->findChild<QPushButton*>("btn_CurveSpeed")->click();
-    CKSListWidget* presets = speed->presetList();
+    CKSListWidget* presets = curvePresetsOfOneClip();
     ASSERT_GT(presets->count(), 2);
     for (int row = 2; row < presets->count(); ++row) {
         SCOPED_TRACE(testing::Message() << "preset " << row);
